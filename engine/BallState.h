@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/NoteRecords.h"
+
+#include <cstdint>
+
+/** One note that a ball started. */
+struct BallNote
+{
+    int64_t noteId = 0;
+    int32_t channel = -1;
+    int32_t note = -1;
+    bool sounding = false;
+    bool offScheduled = false;
+};
+
+/** One live ball. The ball body's user data points to it; a body without one is a wall. */
+struct BallState
+{
+    // A ball starts at most 100 notes (launch plus the longest bounce table entry), so this never fills.
+    static constexpr int maxNotes = 128;
+
+    bool held = true;
+    int32_t heldSamples = 0;
+    int32_t releaseSamples = -1;
+    int32_t inputChannel = -1;
+    int32_t inputNote = -1;
+    int64_t launchNoteId = 0;
+    SoundingNote currentNote;
+    BallNote notes[maxNotes];
+    int32_t noteCount = 0;
+    int32_t bounceCount = 0;
+    float velocity = 100.0f;
+    bool released = false;
+    bool hitPending = false;
+    int32_t collisionEnabled = 0;
+    bool lastBounce = false;
+    int32_t lastNote = 0;
+    int32_t baseNote = 0;
+};
+
+/** What the editor paints a ball from. */
+struct BallSnapshot
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float radius = 0.0f;
+    BallState state;
+};

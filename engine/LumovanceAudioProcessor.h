@@ -1,0 +1,182 @@
+#pragma once
+
+#include "engine/BallState.h"
+#include "engine/NoteRecords.h"
+#include "engine/PatternLibrary.h"
+#include "engine/PhysicsWorld.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+/**
+    The engine: every incoming note-on launches a ball into the Box2D funnel, every counted bounce
+    plays the next note of the current pattern.
+
+    Threads: the message thread constructs it, runs the editor and all file work; the audio thread
+    runs processBlock. The engine settings below are atomics written by the message thread and read
+    by the audio thread; the live world is changed only by the audio thread (see PhysicsWorld).
+*/
+class LumovanceAudioProcessor final : public juce::AudioProcessor,
+                                      public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    LumovanceAudioProcessor();
+    ~LumovanceAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    using juce::AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    //==============================================================================
+    // Parameters and engine settings (message thread).
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
+
+    int32_t getScaleIndex() const noexcept { return scaleIndex.load(); }
+    void setScaleIndex (int32_t index) noexcept { scaleIndex.store (index); }
+    int32_t getRootIndex() const noexcept { return rootIndex.load(); }
+    void setRootIndex (int32_t index) noexcept { rootIndex.store (index); }
+
+    /** These three change nothing before the first prepareToPlay has made the world. */
+    void setDecayFactor (float value) noexcept;
+    void setLaunchImpulse (float value) noexcept;
+    void setTimeScale (float value) noexcept;
+    void setMonoMode (bool on) noexcept { monoMode.store (on); }
+    void setDynamicVelocity (bool on) noexcept { dynamicVelocity.store (on ? 1 : 0); }
+
+    double getRestitution() const noexcept { return restitution.load(); }
+    float getDecayFactor() const noexcept { return decayFactor.load(); }
+    float getLaunchImpulse() const noexcept { return launchImpulse.load(); }
+    float getTimeScale() const noexcept { return timeScale.load(); }
+    bool getMonoMode() const noexcept { return monoMode.load(); }
+    int32_t getDynamicVelocity() const noexcept { return dynamicVelocity.load(); }
+    bool getBallCollisions() const noexcept { return ballCollisions.load(); }
+    bool getWallsHidden() const noexcept { return wallsHidden.load(); }
+
+    //==============================================================================
+    // Physics world. The setters that touch the live world only post the change; the audio
+    // thread applies it at its next block (or prepareToPlay).
+
+    float maxWallWidth() const noexcept { return PhysicsWorld::maxWallWidth(); }
+    void setTopWidth (float width) noexcept { physics.setTopWidth (width); }
+    void setBottomWidth (float width) noexcept { physics.setBottomWidth (width); }
+    void moveBottomWidth (float width) noexcept { physics.moveBottomWidth (width); }
+    float getTopWidth() const noexcept { return physics.getTopWidth(); }
+    float getBottomWidth() const noexcept { return physics.getBottomWidth(); }
+
+    float getLaunchY() const noexcept;
+    float leftWallXAt (float y) const noexcept { return physics.leftWallXAt (y); }
+    float getSpawnX() const noexcept;
+    float getLaunchMarkerX() const noexcept;
+    float getLaunchPosition() const noexcept;
+    void setLaunchPosition (float position);
+
+    void setGravity (float g) noexcept;
+    void setRestitution (float r) noexcept;
+    void setBallCollisions (bool on) noexcept;
+    void setWallsSensor (bool on) noexcept;
+    void setWallsHidden (bool on) noexcept;
+
+    /** Audio thread: the launch point and push of a new ball. */
+    b2Body* createBallBody();
+    void applyLaunchImpulse (b2Body& body, int velocity) noexcept;
+    bool spawnPositionClear (b2Body& body) { return physics.spawnPositionClear (body); }
+
+    PhysicsWorld& getPhysics() noexcept { return physics; }
+    const PhysicsWorld& getPhysics() const noexcept { return physics; }
+
+    //==============================================================================
+    // The current pattern, guarded by patternLock on both threads.
+
+    void applyPattern (const juce::String& name, const std::vector<int32_t>& steps);
+    juce::String getCurrentPatternName() const;
+    std::vector<int32_t> getCurrentPatternSteps() const;
+    const juce::CriticalSection& getPatternLock() const noexcept { return patternLock; }
+
+    //==============================================================================
+    // Presets.
+
+    /** The built-in Default preset becomes the parameter state. */
+    void loadDefaultState();
+
+    /** Sets every parameter named by a PARAM child of the element, one host gesture each. */
+    void applyParamElements (const juce::XmlElement& element);
+
+private:
+    // Declaration order is construction order: see the constructor for what follows it.
+    std::unique_ptr<juce::PropertiesFile> settingsFile;
+
+    std::vector<BallSnapshot> ballSnapshots;
+    juce::SpinLock ballSnapshotLock;
+
+    bool editorStarted = false;
+    bool updateCheckPending = true;
+
+    std::atomic<int32_t> dynamicVelocity { 0 };
+    std::atomic<uint16_t> allowedChannelMask { 0xFFFF };
+    std::atomic<int32_t> scaleIndex { 0 }, rootIndex { 0 };
+    int32_t roundRobinChannel = 1;
+
+    juce::AudioProcessorValueTreeState parameters;
+
+    uint32_t presetUiColour = 0xff20b2aa;
+    juce::String currentPresetName { "Default" };
+
+    std::atomic<bool> monoMode { false }, wallsHidden { false };
+    std::atomic<int32_t> noteMask { 0 };
+    bool customScale = false;
+
+    PatternLibrary patternLibrary;
+    std::function<void (int)> onPatternEntryNote;
+
+    std::atomic<bool> splitLeft { true }, splitRight { true };
+    double stepAccumulator = 0.0;
+
+    juce::CriticalSection patternLock;
+    juce::String currentPatternName { "Default" };
+    std::vector<int32_t> currentPatternSteps { 0, 4, 7, 12 };
+
+    std::vector<b2Body*> bodiesToDestroy;
+    std::array<std::array<b2Body*, 128>, 17> ballsByInputKey {};
+    std::vector<std::unique_ptr<BallState>> balls;
+    std::atomic<bool> patternEntryActive { false };
+
+    std::vector<PendingNoteOff> pendingNoteOffs;
+    std::atomic<int64_t> nextNoteId { 1 };
+    SoundingNote soundingNotes[17][128];
+    std::vector<NoteEvent> noteEvents;
+
+    PhysicsWorld physics;
+
+    std::atomic<double> restitution { (double) 0.7f };
+    std::atomic<float> decayFactor { 0.7f }, launchImpulse { 100.0f }, timeScale { 1.0f };
+    std::atomic<bool> ballCollisions { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LumovanceAudioProcessor)
+};

@@ -1,0 +1,112 @@
+#include "support/TestEnvironment.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+juce::File& testHome()
+{
+    static juce::File home;
+    return home;
+}
+
+/** Points HOME and XDG_CONFIG_HOME at a fresh temporary folder before JUCE asks for any path. */
+void isolateHome()
+{
+    char pattern[] = "/tmp/rebounda-test-XXXXXX";
+    const auto* made = mkdtemp (pattern);
+
+    if (made == nullptr)
+    {
+        std::perror ("mkdtemp");
+        std::exit (2);
+    }
+
+    testHome() = juce::File (made);
+    setenv ("HOME", made, 1);
+    setenv ("XDG_CONFIG_HOME", (juce::String (made) + "/.config").toRawUTF8(), 1);
+}
+
+class JuceEnvironment final : public ::testing::Environment
+{
+public:
+    void SetUp() override { initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+
+    void TearDown() override
+    {
+        initialiser.reset();
+        testHome().deleteRecursively();
+    }
+
+private:
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
+};
+} // namespace
+
+juce::File getTestHome()
+{
+    return testHome();
+}
+
+//==============================================================================
+CapturingLogger::CapturingLogger() : previous (juce::Logger::getCurrentLogger())
+{
+    juce::Logger::setCurrentLogger (this);
+}
+
+CapturingLogger::~CapturingLogger()
+{
+    juce::Logger::setCurrentLogger (previous);
+}
+
+juce::StringArray CapturingLogger::getLines() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return lines;
+}
+
+bool CapturingLogger::contains (const juce::String& line) const
+{
+    return getLines().contains (line);
+}
+
+bool CapturingLogger::containsStartingWith (const juce::String& start) const
+{
+    return countStartingWith (start) > 0;
+}
+
+int CapturingLogger::countStartingWith (const juce::String& start) const
+{
+    int count = 0;
+
+    for (auto& line : getLines())
+        if (line.startsWith (start))
+            ++count;
+
+    return count;
+}
+
+void CapturingLogger::clear()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    lines.clear();
+}
+
+void CapturingLogger::logMessage (const juce::String& message)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    lines.add (message);
+}
+
+//==============================================================================
+int main (int argc, char** argv)
+{
+    isolateHome();
+    ::testing::InitGoogleTest (&argc, argv);
+    ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
+    return RUN_ALL_TESTS();
+}
