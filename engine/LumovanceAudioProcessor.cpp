@@ -28,7 +28,12 @@ LumovanceAudioProcessor::LumovanceAudioProcessor()
     for (auto* id : listenedParameterIds)
         parameters.addParameterListener (id, this);
 
-    noteMask.store (2741);
+    noteRules.setNoteMask (2741);
+
+    modValue = parameters.getRawParameterValue ("mod");
+    arpTypeValue = parameters.getRawParameterValue ("arp_type");
+    maxBouncesValue = parameters.getRawParameterValue ("max_bounces");
+    decayAfterReleaseValue = parameters.getRawParameterValue ("decay_after_release");
 
     loadDefaultState();
 }
@@ -83,11 +88,17 @@ void LumovanceAudioProcessor::prepareToPlay (double, int)
 {
     physics.create();
 
-    noteEvents.reserve (256);
-    pendingNoteOffs.reserve (256);
+    noteRules.reserve (256);
     balls.reserve (64);
     bodiesToDestroy.reserve (64);
-    ballSnapshots.reserve (64);
+    patternStepsCopy.reserve (64);
+    outputMidi.ensureSize (4096);
+
+    {
+        // The editor may be copying the snapshots; the audio thread is not running now.
+        const juce::SpinLock::ScopedLockType lock (ballSnapshotLock);
+        ballSnapshots.reserve (64);
+    }
 
     stepAccumulator = 0.0;
 
@@ -105,11 +116,6 @@ void LumovanceAudioProcessor::releaseResources()
 {
 }
 
-void LumovanceAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    physics.applyPendingChanges();
-    buffer.clear();
-}
 
 double LumovanceAudioProcessor::getTailLengthSeconds() const
 {
@@ -362,6 +368,577 @@ void LumovanceAudioProcessor::applyParamElements (const juce::XmlElement& elemen
         std::snprintf (text, sizeof (text), "%g", (double) value);
         juce::Logger::writeToLog ("Loaded param: " + id + " = " + juce::String (text));
     }
+}
+
+//==============================================================================
+// Block processing (audio thread).
+
+void LumovanceAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    physics.applyPendingChanges();
+
+    if (physics.consumeWallsDirty())
+        physics.buildWalls();
+
+    buffer.clear();
+    bodiesToDestroy.clear();
+
+    const auto numSamples = buffer.getNumSamples();
+    const auto sampleRate = getSampleRate();
+    const auto modTarget = (int) modValue->load();
+    const auto arpType = (int) arpTypeValue->load();
+    const auto maxBounces = maxBouncesTable[(size_t) juce::jlimit (0, 8, (int) maxBouncesValue->load())];
+
+    const juce::ScopedNoDenormals noDenormals;
+
+    outputMidi.clear();
+    const auto entryActive = patternEntryActive.load();
+
+    handleIncomingMidi (midiMessages, numSamples, sampleRate, modTarget, entryActive);
+    stepWorld (numSamples, sampleRate);
+    processBalls (numSamples, arpType, maxBounces, entryActive);
+    destroyQueuedBodies();
+
+    const auto snapshotLocked = publishSnapshot();
+    countDownPendingNoteOffs (numSamples);
+    noteRules.writeNoteEvents (outputMidi);
+    midiMessages.swapWith (outputMidi);
+
+    if (snapshotLocked)
+        ballSnapshotLock.exit();
+}
+
+void LumovanceAudioProcessor::handleIncomingMidi (const juce::MidiBuffer& midi, int numSamples, double sampleRate,
+                                                  int modTarget, bool entryActive)
+{
+    // Generated MIDI must stay inside the block, whatever position a message arrived with.
+    const auto lastSample = std::max (0, numSamples - 1);
+
+    for (const auto metadata : midi)
+    {
+        const auto* data = metadata.data;
+        const auto size = metadata.numBytes;
+        const auto position = metadata.samplePosition;
+        const auto status = size > 0 ? (data[0] & 0xF0) : 0;
+        const auto isNoteMessage = status == 0x80 || status == 0x90;
+
+        if (isNoteMessage && (size < 3 || data[1] >= 128))
+            continue; // a malformed note message: its key would index past the key tables
+
+        const auto isNoteOn = status == 0x90 && data[2] > 0;
+
+        if (entryActive)
+        {
+            if (isNoteMessage)
+            {
+                if (isNoteOn)
+                    patternEntryNotes.post (data[1]);
+
+                outputMidi.addEvent (data, size, position);
+                continue;
+            }
+        }
+
+        if (! isNoteMessage)
+        {
+            outputMidi.addEvent (data, size, position);
+
+            if (status == 0xB0 && size >= 3 && data[1] == 1)
+                applyModWheel (modTarget, data[2]);
+
+            continue;
+        }
+
+        const auto channel = (data[0] & 0x0F) + 1;
+        const auto sample = juce::jlimit (0, lastSample, position);
+
+        if (isNoteOn)
+        {
+            if (monoMode.load())
+                monoRelease (sample);
+
+            launchBall (data[1], data[2], channel, sample, numSamples);
+        }
+        else
+        {
+            releaseKey (data[1], channel, sample, sampleRate);
+        }
+    }
+}
+
+void LumovanceAudioProcessor::applyModWheel (int modTarget, int value)
+{
+    const auto width = 0.5f + (float) value * 8.5f / 127.0f;
+    const char* parameterId = nullptr;
+
+    switch (modTarget)
+    {
+        case 1: physics.setTopWidth (width); return;
+        case 2: physics.moveBottomWidth (width); return;
+        case 3: parameterId = "gravity"; break;
+        case 4: parameterId = "decay"; break;
+        case 5: parameterId = "time"; break;
+        default: return;
+    }
+
+    if (auto* parameter = parameters.getParameter (parameterId))
+        parameter->setValueNotifyingHost ((float) value / 127.0f);
+}
+
+void LumovanceAudioProcessor::launchBall (int key, int velocity, int channel, int sample, int numSamples)
+{
+    auto* body = createBallBody();
+    applyLaunchImpulse (*body, velocity);
+
+    balls.push_back (std::make_unique<BallState>());
+    auto& ball = *balls.back();
+
+    const auto baseNote = noteRules.snapToNoteMask (key);
+    const auto outputChannel = noteRules.nextRoundRobinChannel();
+
+    ball.held = true;
+    ball.heldSamples = 0;
+    ball.releaseSamples = -1;
+    ball.inputChannel = channel;
+    ball.inputNote = key;
+    ball.lastNote = baseNote;
+    ball.velocity = (float) velocity;
+    ball.bounceCount = 0;
+    ball.baseNote = baseNote;
+    ballsByInputKey[(size_t) channel][(size_t) key] = body;
+    body->SetUserData (&ball);
+
+    const auto id = noteRules.takeNoteId();
+    ball.launchNoteId = id;
+    noteRules.queueNoteOn (id, outputChannel, baseNote, (uint8_t) velocity,
+                           juce::jlimit (0, std::max (0, numSamples - 1), sample));
+
+    ball.currentNote = { id, outputChannel, baseNote, true };
+    ball.notes[ball.noteCount++] = { id, outputChannel, baseNote, true, false };
+}
+
+void LumovanceAudioProcessor::releaseKey (int key, int channel, int sample, double sampleRate)
+{
+    auto*& slot = ballsByInputKey[(size_t) channel][(size_t) key];
+    auto* body = slot;
+    slot = nullptr;
+
+    auto* ball = ballStateOf (body);
+
+    if (ball == nullptr || ball->released)
+        return;
+
+    ball->held = false;
+    ball->releaseSamples = std::max (ball->heldSamples, std::max (1, (int) (sampleRate * 0.025)));
+
+    for (int i = 0; i < ball->noteCount; ++i)
+    {
+        auto& note = ball->notes[i];
+
+        if (note.noteId != ball->launchNoteId)
+            continue;
+
+        noteRules.cancelPendingNoteOffs (note.noteId);
+
+        if (note.sounding)
+            noteRules.queueNoteOff (note.noteId, note.channel, note.note, sample);
+
+        note.sounding = false;
+        note.offScheduled = false;
+        break;
+    }
+
+    if (ball->currentNote.noteId == ball->launchNoteId)
+        ball->currentNote.active = false;
+
+    for (int i = 0; i < ball->noteCount; ++i)
+    {
+        auto& note = ball->notes[i];
+
+        if (note.sounding && ! note.offScheduled)
+        {
+            noteRules.addPendingNoteOff (note.noteId, note.channel, note.note, ball->releaseSamples);
+            note.offScheduled = true;
+        }
+    }
+}
+
+void LumovanceAudioProcessor::monoRelease (int sample)
+{
+    for (auto* body = physics.getWorld()->GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        auto* ball = body->GetType() == b2_dynamicBody ? ballStateOf (body) : nullptr;
+
+        if (ball == nullptr || ball->released)
+            continue;
+
+        for (int i = 0; i < ball->noteCount; ++i)
+        {
+            auto& note = ball->notes[i];
+            noteRules.cancelPendingNoteOffs (note.noteId);
+
+            if (note.sounding)
+            {
+                noteRules.queueNoteOff (note.noteId, note.channel, note.note, sample);
+                note.sounding = false;
+            }
+        }
+
+        auto& current = ball->currentNote;
+
+        if (current.active)
+        {
+            noteRules.queueNoteOff (current.noteId, current.channel, current.note, sample);
+            noteRules.cancelPendingNoteOffs (current.noteId);
+            current.active = false;
+        }
+
+        removeBall (*body, *ball);
+    }
+
+    for (auto& row : ballsByInputKey)
+        row.fill (nullptr);
+}
+
+void LumovanceAudioProcessor::stepWorld (int numSamples, double sampleRate)
+{
+    if (sampleRate <= 0.0)
+        return;
+
+    stepAccumulator += ((double) numSamples / sampleRate) * (double) timeScale.load();
+
+    // At most 16 steps a block: a long block or a high time scale slows the simulation down
+    // rather than the audio thread.
+    constexpr int maxStepsPerBlock = 16;
+    auto steps = 0;
+    auto* world = physics.getWorld();
+
+    while (stepAccumulator >= PhysicsWorld::fixedTimeStep && steps < maxStepsPerBlock)
+    {
+        world->Step ((float) PhysicsWorld::fixedTimeStep, PhysicsWorld::velocityIterations,
+                     PhysicsWorld::positionIterations);
+        stepAccumulator -= PhysicsWorld::fixedTimeStep;
+        ++steps;
+    }
+
+    if (steps == maxStepsPerBlock)
+        stepAccumulator = std::fmod (stepAccumulator, PhysicsWorld::fixedTimeStep);
+}
+
+void LumovanceAudioProcessor::processBalls (int numSamples, int arpType, int maxBounces, bool entryActive)
+{
+    const auto collisionsOn = ballCollisions.load();
+
+    for (auto* body = physics.getWorld()->GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        auto* ball = body->GetType() == b2_dynamicBody ? ballStateOf (body) : nullptr;
+
+        if (ball == nullptr || ball->released)
+            continue;
+
+        if (collisionsOn && ball->collisionEnabled == 0 && physics.spawnPositionClear (*body))
+        {
+            PhysicsWorld::setCollisionMask (*body, true);
+            ball->collisionEnabled = 1;
+        }
+
+        const auto position = body->GetPosition();
+
+        if (ball->held)
+            ball->heldSamples += numSamples;
+
+        if (ball->hitPending && ! playCountedBounce (*body, *ball, numSamples, arpType, maxBounces, entryActive))
+            continue;
+
+        const auto velocity = body->GetLinearVelocity();
+        const auto outside = position.y < -20.0f || position.x < -20.0f || position.x > 30.0f || position.y > 60.0f;
+        const auto notFinite = ! std::isfinite (position.x) || ! std::isfinite (position.y)
+                               || ! std::isfinite (velocity.x) || ! std::isfinite (velocity.y);
+        const auto stalled = (! body->IsAwake() || std::abs (velocity.x) < 0.1f) && ! ball->currentNote.active;
+
+        if (outside || notFinite || ball->velocity < 1.1f || stalled)
+            removeBall (*body, *ball);
+    }
+}
+
+bool LumovanceAudioProcessor::playCountedBounce (b2Body& body, BallState& ball, int numSamples, int arpType,
+                                                 int maxBounces, bool entryActive)
+{
+    ball.hitPending = false;
+    ball.bounceCount += 1;
+
+    if (ball.bounceCount >= maxBounces - 1)
+        ball.lastBounce = true;
+
+    if (ball.bounceCount >= maxBounces)
+    {
+        endCurrentNote (ball);
+        removeBall (body, ball);
+        return false;
+    }
+
+    {
+        // The copy reuses its storage, so a counted bounce allocates only for a longer pattern.
+        const juce::ScopedLock sl (patternLock);
+        patternStepsCopy.assign (currentPatternSteps.begin(), currentPatternSteps.end());
+    }
+
+    if (patternStepsCopy.empty())
+        patternStepsCopy.push_back (0);
+
+    const auto stepCount = (int) patternStepsCopy.size();
+    const auto choice = NoteRules::chooseArpeggioStep (arpType, ball.bounceCount, stepCount);
+    const auto step = patternStepsCopy[(size_t) (choice.index % stepCount)];
+
+    if (step == -99)
+    {
+        endCurrentNote (ball);
+        return false;
+    }
+
+    // Preset steps are taken as written, so the sum is formed wide and kept well inside int's range
+    // before snapping; the result is clamped to a MIDI note anyway.
+    auto pitch = (int64_t) ball.baseNote + step + choice.octaveShift;
+
+    // The downward modes play relative to the pattern's last step.
+    if (arpType == 2 || arpType == 4 || arpType == 6)
+        pitch -= patternStepsCopy.back();
+
+    const auto note = noteRules.snapToNoteMask ((int) juce::jlimit<int64_t> (-1000, 1000, pitch));
+
+    ball.velocity = decayVelocity (ball.velocity, ball.held);
+
+    if (ball.velocity < 1.1f)
+    {
+        endCurrentNote (ball);
+        removeBall (body, ball);
+        return false;
+    }
+
+    if (! noteRules.bounceParityAllows (ball.bounceCount))
+        return false;
+
+    endCurrentNote (ball);
+
+    if (entryActive)
+        return false;
+
+    const auto id = noteRules.takeNoteId();
+    const auto channel = noteRules.findFreeChannel (ball.currentNote.channel, note);
+
+    // Bounce notes start at sample 8 of the block; a block shorter than that gets them at its end.
+    noteRules.queueNoteOn (id, channel, note, (uint8_t) (int) ball.velocity, std::min (8, std::max (0, numSamples - 1)));
+
+    const auto offScheduled = ! ball.held;
+
+    if (offScheduled)
+        noteRules.addPendingNoteOff (id, channel, note, ball.releaseSamples);
+
+    if (ball.noteCount < BallState::maxNotes)
+        ball.notes[ball.noteCount++] = { id, channel, note, true, offScheduled };
+
+    ball.currentNote = { id, channel, note, true };
+    ball.lastNote = note;
+    return true;
+}
+
+void LumovanceAudioProcessor::endCurrentNote (BallState& ball)
+{
+    auto& current = ball.currentNote;
+
+    if (! current.active)
+        return;
+
+    noteRules.queueNoteOff (current.noteId, current.channel, current.note, 0);
+    clearBallNoteSounding (ball, current.noteId);
+    noteRules.cancelPendingNoteOffs (current.noteId);
+    current.active = false;
+}
+
+void LumovanceAudioProcessor::clearBallNoteSounding (BallState& ball, int64_t noteId) noexcept
+{
+    for (int i = 0; i < ball.noteCount; ++i)
+    {
+        if (ball.notes[i].noteId == noteId)
+        {
+            ball.notes[i].sounding = false;
+            return;
+        }
+    }
+}
+
+void LumovanceAudioProcessor::removeBall (b2Body& body, BallState& ball)
+{
+    if (ball.released)
+        return;
+
+    ball.released = true;
+    ball.hitPending = false;
+    bodiesToDestroy.push_back (&body);
+}
+
+void LumovanceAudioProcessor::destroyQueuedBodies()
+{
+    if (bodiesToDestroy.empty())
+        return;
+
+    auto* world = physics.getWorld();
+
+    for (auto* body : bodiesToDestroy)
+    {
+        if (auto* ball = ballStateOf (body))
+        {
+            if (ball->inputChannel >= 1 && ball->inputChannel <= 16 && ball->inputNote >= 0 && ball->inputNote <= 127)
+            {
+                auto*& slot = ballsByInputKey[(size_t) ball->inputChannel][(size_t) ball->inputNote];
+
+                if (slot == body)
+                    slot = nullptr;
+            }
+
+            for (int i = 0; i < ball->noteCount; ++i)
+            {
+                auto& note = ball->notes[i];
+                noteRules.cancelPendingNoteOffs (note.noteId);
+
+                if (note.sounding)
+                {
+                    noteRules.queueNoteOff (note.noteId, note.channel, note.note, 0);
+                    note.sounding = false;
+                }
+            }
+
+            ball->currentNote.active = false;
+
+            for (auto& owned : balls)
+            {
+                if (owned.get() == ball)
+                {
+                    owned.reset();
+                    break;
+                }
+            }
+
+            body->SetUserData (nullptr);
+        }
+
+        world->DestroyBody (body);
+    }
+
+    balls.erase (std::remove (balls.begin(), balls.end(), nullptr), balls.end());
+    bodiesToDestroy.clear();
+}
+
+namespace
+{
+/** Copies a ball into a snapshot slot without copying its whole note table: entries past noteCount
+    are always the construction values, so only those the slot or the ball used need copying. */
+void copyBallState (BallState& target, const BallState& source) noexcept
+{
+    const auto notesToCopy = std::max (target.noteCount, source.noteCount);
+
+    target.held = source.held;
+    target.heldSamples = source.heldSamples;
+    target.releaseSamples = source.releaseSamples;
+    target.inputChannel = source.inputChannel;
+    target.inputNote = source.inputNote;
+    target.launchNoteId = source.launchNoteId;
+    target.currentNote = source.currentNote;
+    std::copy (source.notes, source.notes + notesToCopy, target.notes);
+    target.noteCount = source.noteCount;
+    target.bounceCount = source.bounceCount;
+    target.velocity = source.velocity;
+    target.released = source.released;
+    target.hitPending = source.hitPending;
+    target.collisionEnabled = source.collisionEnabled;
+    target.lastBounce = source.lastBounce;
+    target.lastNote = source.lastNote;
+    target.baseNote = source.baseNote;
+}
+} // namespace
+
+bool LumovanceAudioProcessor::publishSnapshot()
+{
+    // The editor's paint may hold the lock: then this block keeps the previous snapshot.
+    if (! ballSnapshotLock.tryEnter())
+        return false;
+
+    static const BallState unclaimedBody {};
+    size_t count = 0;
+
+    for (auto* body = physics.getWorld()->GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        if (body->GetType() != b2_dynamicBody)
+            continue;
+
+        if (count == ballSnapshots.size())
+            ballSnapshots.emplace_back();
+
+        auto& snapshot = ballSnapshots[count++];
+        const auto position = body->GetPosition();
+        snapshot.x = position.x;
+        snapshot.y = position.y;
+        snapshot.radius = PhysicsWorld::ballRadius;
+
+        const auto* ball = ballStateOf (body);
+        copyBallState (snapshot.state, ball != nullptr ? *ball : unclaimedBody);
+    }
+
+    ballSnapshots.resize (count);
+    return true;
+}
+
+void LumovanceAudioProcessor::countDownPendingNoteOffs (int numSamples)
+{
+    auto& pending = noteRules.getPendingNoteOffs();
+    size_t kept = 0;
+
+    for (size_t i = 0; i < pending.size(); ++i)
+    {
+        auto entry = pending[i];
+
+        if (entry.cancelled)
+            continue;
+
+        entry.samplesLeft -= numSamples;
+
+        if (entry.samplesLeft > 0)
+        {
+            pending[kept++] = entry;
+            continue;
+        }
+
+        noteRules.queueNoteOff (entry.noteId, entry.channel, entry.note, std::max (numSamples - 1, 0));
+
+        for (auto* body = physics.getWorld()->GetBodyList(); body != nullptr; body = body->GetNext())
+        {
+            if (auto* ball = body->GetType() == b2_dynamicBody ? ballStateOf (body) : nullptr)
+            {
+                clearBallNoteSounding (*ball, entry.noteId);
+
+                if (ball->currentNote.noteId == entry.noteId)
+                    ball->currentNote.active = false;
+            }
+        }
+    }
+
+    pending.resize (kept);
+}
+
+BallState* LumovanceAudioProcessor::ballStateOf (const b2Body* body) noexcept
+{
+    return body != nullptr ? static_cast<BallState*> (body->GetUserData()) : nullptr;
+}
+
+float LumovanceAudioProcessor::decayVelocity (float velocity, bool keyHeld) const noexcept
+{
+    return NoteRules::decayVelocity (velocity, keyHeld, decayAfterReleaseValue->load() > 0.5f, decayFactor.load());
+}
+
+std::vector<BallSnapshot> LumovanceAudioProcessor::copyBallSnapshots() const
+{
+    const juce::SpinLock::ScopedLockType lock (ballSnapshotLock);
+    return ballSnapshots;
 }
 
 //==============================================================================

@@ -2,6 +2,8 @@
 
 #include "engine/BallState.h"
 #include "engine/NoteRecords.h"
+#include "engine/NoteRules.h"
+#include "engine/PatternEntryNotes.h"
 #include "engine/PatternLibrary.h"
 #include "engine/PhysicsWorld.h"
 
@@ -112,6 +114,46 @@ public:
     const PhysicsWorld& getPhysics() const noexcept { return physics; }
 
     //==============================================================================
+    // Note rules. The setters are for the message thread; the rules run on the audio thread.
+
+    bool setNoteMask (int mask) noexcept { return noteRules.setNoteMask (mask); }
+    int getNoteMask() const noexcept { return noteRules.getNoteMask(); }
+    int snapToNoteMask (int note) const noexcept { return noteRules.snapToNoteMask (note); }
+    void setAllowedChannelMask (uint16_t mask) noexcept { noteRules.setAllowedChannelMask (mask); }
+    uint16_t getAllowedChannelMask() const noexcept { return noteRules.getAllowedChannelMask(); }
+    bool isChannelAllowed (int channel) const noexcept { return noteRules.isChannelAllowed (channel); }
+    void setSplitLeft (bool on) noexcept { noteRules.setSplitLeft (on); }
+    void setSplitRight (bool on) noexcept { noteRules.setSplitRight (on); }
+
+    /** The velocity after one counted bounce, with the decay factor and decay_after_release. */
+    float decayVelocity (float velocity, bool keyHeld) const noexcept;
+
+    NoteRules& getNoteRules() noexcept { return noteRules; }
+
+    //==============================================================================
+    // Block processing and what the editor reads of it.
+
+    /** Message thread: while on, played note-ons go to onPatternEntryNote instead of launching balls. */
+    void setPatternEntryActive (bool on) noexcept { patternEntryActive.store (on); }
+    bool isPatternEntryActive() const noexcept { return patternEntryActive.load(); }
+
+    /** Message thread: the receiver of pattern-entry notes; the editor fills and empties it. */
+    void setOnPatternEntryNote (std::function<void (int)> receiver) { onPatternEntryNote = std::move (receiver); }
+
+    /** Message thread: hands over the pattern-entry notes that are waiting now. */
+    void deliverPatternEntryNotes() { patternEntryNotes.deliverNow(); }
+
+    /** The editor's copy of the balls; takes the snapshot lock (the audio thread only tries it). */
+    std::vector<BallSnapshot> copyBallSnapshots() const;
+
+    juce::SpinLock& getBallSnapshotLock() noexcept { return ballSnapshotLock; }
+    const std::vector<BallSnapshot>& getBallSnapshotsUnlocked() const noexcept { return ballSnapshots; }
+
+    /** Audio thread (or tests between blocks): the live ball records. */
+    const std::vector<std::unique_ptr<BallState>>& getBalls() const noexcept { return balls; }
+    double getStepAccumulator() const noexcept { return stepAccumulator; }
+
+    //==============================================================================
     // The current pattern, guarded by patternLock on both threads.
 
     void applyPattern (const juce::String& name, const std::vector<int32_t>& steps);
@@ -129,6 +171,25 @@ public:
     void applyParamElements (const juce::XmlElement& element);
 
 private:
+    // The block flow, in the order processBlock runs it (all audio thread).
+    void handleIncomingMidi (const juce::MidiBuffer& midi, int numSamples, double sampleRate, int modTarget,
+                             bool entryActive);
+    void applyModWheel (int modTarget, int value);
+    void launchBall (int key, int velocity, int channel, int sample, int numSamples);
+    void releaseKey (int key, int channel, int sample, double sampleRate);
+    void monoRelease (int sample);
+    void stepWorld (int numSamples, double sampleRate);
+    void processBalls (int numSamples, int arpType, int maxBounces, bool entryActive);
+    bool playCountedBounce (b2Body& body, BallState& ball, int numSamples, int arpType, int maxBounces, bool entryActive);
+    void endCurrentNote (BallState& ball);
+    void removeBall (b2Body& body, BallState& ball);
+    void destroyQueuedBodies();
+    bool publishSnapshot();
+    void countDownPendingNoteOffs (int numSamples);
+
+    static BallState* ballStateOf (const b2Body* body) noexcept;
+    static void clearBallNoteSounding (BallState& ball, int64_t noteId) noexcept;
+
     // Declaration order is construction order: see the constructor for what follows it.
     std::unique_ptr<juce::PropertiesFile> settingsFile;
 
@@ -139,9 +200,7 @@ private:
     bool updateCheckPending = true;
 
     std::atomic<int32_t> dynamicVelocity { 0 };
-    std::atomic<uint16_t> allowedChannelMask { 0xFFFF };
     std::atomic<int32_t> scaleIndex { 0 }, rootIndex { 0 };
-    int32_t roundRobinChannel = 1;
 
     juce::AudioProcessorValueTreeState parameters;
 
@@ -149,13 +208,12 @@ private:
     juce::String currentPresetName { "Default" };
 
     std::atomic<bool> monoMode { false }, wallsHidden { false };
-    std::atomic<int32_t> noteMask { 0 };
     bool customScale = false;
 
     PatternLibrary patternLibrary;
     std::function<void (int)> onPatternEntryNote;
+    PatternEntryNotes patternEntryNotes { onPatternEntryNote };
 
-    std::atomic<bool> splitLeft { true }, splitRight { true };
     double stepAccumulator = 0.0;
 
     juce::CriticalSection patternLock;
@@ -167,10 +225,19 @@ private:
     std::vector<std::unique_ptr<BallState>> balls;
     std::atomic<bool> patternEntryActive { false };
 
-    std::vector<PendingNoteOff> pendingNoteOffs;
-    std::atomic<int64_t> nextNoteId { 1 };
-    SoundingNote soundingNotes[17][128];
-    std::vector<NoteEvent> noteEvents;
+    // The note mask, channel mask, split flags, note ids, sounding keys and note queues.
+    NoteRules noteRules;
+
+    // The block's generated MIDI; kept between blocks so that its storage is reused.
+    juce::MidiBuffer outputMidi;
+    // The pattern steps copied at a counted bounce; kept so that the copy reuses its storage.
+    std::vector<int32_t> patternStepsCopy;
+
+    // Parameters the block flow reads directly, looked up once.
+    std::atomic<float>* modValue = nullptr;
+    std::atomic<float>* arpTypeValue = nullptr;
+    std::atomic<float>* maxBouncesValue = nullptr;
+    std::atomic<float>* decayAfterReleaseValue = nullptr;
 
     PhysicsWorld physics;
 

@@ -1,0 +1,563 @@
+#include "support/EngineHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using E = MidiEvent;
+using Events = std::vector<MidiEvent>;
+
+Events noteOnsOf (const Events& events)
+{
+    Events ons;
+
+    for (const auto& e : events)
+        if (e.isNoteOn())
+            ons.push_back (e);
+
+    return ons;
+}
+
+/** A frozen engine whose bounces a test makes one at a time, with every pitch allowed. */
+class BounceFixture : public ::testing::Test
+{
+protected:
+    BounceFixture()
+    {
+        engine.freezeWorld();
+        engine.allowEveryPitch();
+    }
+
+    /** Launches one ball with key 60 and returns the launch block's output. */
+    Events launch (int key = 60, int velocity = 100) { return engine.run ({ E::noteOn (1, key, velocity, 0) }); }
+
+    /** Makes n counted bounces of the first ball, one per block, and returns the bounce notes played. */
+    std::vector<int> bounceNotes (int n)
+    {
+        std::vector<int> notes;
+
+        for (int i = 0; i < n; ++i)
+        {
+            engine.bounce();
+
+            for (const auto& e : noteOnsOf (engine.run()))
+                notes.push_back (e.data1);
+        }
+
+        return notes;
+    }
+
+    EngineHarness engine;
+};
+} // namespace
+
+//==============================================================================
+TEST (BlockProcessing, EmptyBlockOnFreshEngineIsSilentAndEmpty)
+{
+    EngineHarness engine;
+    engine.audio.clear();
+    engine.audio.setSample (0, 3, 0.5f);
+
+    EXPECT_TRUE (engine.run().empty());
+    EXPECT_EQ (engine.audio.getMagnitude (0, engine.audio.getNumSamples()), 0.0f);
+}
+
+TEST (BlockProcessing, NoteOnLaunchesBallAndPlaysLaunchNoteAfterItsNoteOff)
+{
+    EngineHarness engine;
+
+    const auto out = engine.run ({ E::noteOn (1, 60, 100, 10) });
+
+    EXPECT_EQ (out, (Events { E::noteOff (1, 60, 9), E::noteOn (1, 60, 100, 10) }));
+    EXPECT_EQ (engine.processor.getBalls().size(), 1u);
+}
+
+TEST (BlockProcessing, LaunchNoteIsSnappedToTheNoteSet)
+{
+    EngineHarness engine;
+    engine.processor.setNoteMask (1); // C only: 66 lies 6 from 60 and from 72, the lower wins
+
+    const auto out = engine.run ({ E::noteOn (1, 66, 90, 0) });
+
+    EXPECT_EQ (out, (Events { E::noteOff (1, 60, 0), E::noteOn (1, 60, 90, 0) }));
+}
+
+TEST (BlockProcessing, NoteOnPastTheBlockEndIsSentAtTheLastSample)
+{
+    EngineHarness engine (48000.0, 256);
+
+    const auto out = engine.run ({ E::noteOn (1, 60, 100, 1000) });
+
+    EXPECT_EQ (out, (Events { E::noteOff (1, 60, 254), E::noteOn (1, 60, 100, 255) }));
+}
+
+TEST (BlockProcessing, LaunchNotesTakeSuccessiveChannels)
+{
+    EngineHarness engine;
+
+    const auto out = noteOnsOf (engine.run ({ E::noteOn (1, 60, 100, 0), E::noteOn (1, 64, 100, 5) }));
+
+    ASSERT_EQ (out.size(), 2u);
+    EXPECT_EQ (out[0].channel(), 1);
+    EXPECT_EQ (out[1].channel(), 2);
+}
+
+TEST (BlockProcessing, AllowedChannelsOneAndThreeAlternate)
+{
+    EngineHarness engine;
+    engine.processor.setAllowedChannelMask (0b101);
+
+    std::vector<int> channels;
+
+    for (int i = 0; i < 4; ++i)
+        for (const auto& e : noteOnsOf (engine.run ({ E::noteOn (1, 60 + 2 * i, 100, 0) })))
+            channels.push_back (e.channel());
+
+    EXPECT_EQ (channels, (std::vector<int> { 1, 3, 1, 3 }));
+}
+
+TEST (BlockProcessing, MonoEndsTheSoundingBallAtTheNextNoteOn)
+{
+    EngineHarness engine;
+    engine.processor.setMonoMode (true);
+
+    const auto out = engine.run ({ E::noteOn (1, 60, 100, 0), E::noteOn (1, 64, 100, 20) });
+
+    // The first ball's launch note gets two note-offs at the second note-on (its note entry and its
+    // current note), then the second launch note follows on the next channel.
+    EXPECT_EQ (out, (Events { E::noteOff (1, 60, 0), E::noteOn (1, 60, 100, 0), E::noteOff (2, 64, 19),
+                              E::noteOff (1, 60, 20), E::noteOff (1, 60, 20), E::noteOn (2, 64, 100, 20) }));
+    EXPECT_EQ (engine.processor.getBalls().size(), 1u);
+}
+
+TEST (BlockProcessing, NoteOffEndsTheLaunchNoteAtItsSample)
+{
+    EngineHarness engine;
+    engine.run ({ E::noteOn (1, 60, 100, 0) });
+
+    EXPECT_EQ (engine.run ({ E::noteOff (1, 60, 33) }), (Events { E::noteOff (1, 60, 33) }));
+    EXPECT_TRUE (engine.run ({ E::noteOff (1, 60, 0) }).empty()) << "a second note-off finds no ball";
+}
+
+struct ReleaseCase
+{
+    double sampleRate;
+    int expectedReleaseSamples;
+};
+
+class ReleaseLength : public ::testing::TestWithParam<ReleaseCase>
+{
+};
+
+TEST_P (ReleaseLength, KeyReleasedInItsLaunchBlockGetsTheMinimumLength)
+{
+    EngineHarness engine (GetParam().sampleRate, 512);
+
+    engine.run ({ E::noteOn (1, 60, 100, 0), E::noteOff (1, 60, 100) });
+
+    ASSERT_EQ (engine.processor.getBalls().size(), 1u);
+    EXPECT_EQ (engine.processor.getBalls()[0]->releaseSamples, GetParam().expectedReleaseSamples);
+}
+
+INSTANTIATE_TEST_SUITE_P (SampleRates, ReleaseLength,
+                          ::testing::Values (ReleaseCase { 44100.0, 1102 }, ReleaseCase { 48000.0, 1200 }));
+
+TEST (BlockProcessing, ReleaseLengthFollowsHowLongTheKeyWasHeld)
+{
+    EngineHarness engine (48000.0, 512);
+    engine.run ({ E::noteOn (1, 60, 100, 0) });
+    engine.run();
+    engine.run();
+    engine.run ({ E::noteOff (1, 60, 0) });
+
+    ASSERT_EQ (engine.processor.getBalls().size(), 1u);
+    EXPECT_EQ (engine.processor.getBalls()[0]->releaseSamples, 3 * 512);
+}
+
+//==============================================================================
+TEST (BlockProcessing, AHalfStepBlockCarriesItsRemainderToTheNextBlock)
+{
+    EngineHarness engine (48000.0, 512);
+    engine.run();
+
+    // 512 samples at 48 kHz are 10.67 ms: one 8.33 ms step and about 2.33 ms carried over.
+    EXPECT_NEAR (engine.processor.getStepAccumulator(), 512.0 / 48000.0 - 1.0 / 120.0, 1e-12);
+}
+
+TEST (BlockProcessing, AOneSecondBlockTakesSixteenStepsAndKeepsLessThanOneStep)
+{
+    EngineHarness engine (48000.0, 512);
+    engine.processor.setWallsHidden (true);
+    engine.run ({ E::noteOn (1, 60, 100, 0) }, 48000);
+
+    // A free ball's vertical speed grows by g x dt per step, so it counts the steps taken.
+    const auto* body = engine.processor.getPhysics().getWorld()->GetBodyList();
+    ASSERT_NE (body, nullptr);
+    EXPECT_NEAR (body->GetLinearVelocity().y, -9.81f * 16.0f / 120.0f, 1e-3f);
+    EXPECT_GE (engine.processor.getStepAccumulator(), 0.0);
+    EXPECT_LT (engine.processor.getStepAccumulator(), 1.0 / 120.0);
+}
+
+TEST (BlockProcessing, ZeroSampleRateKeepsTheWorldStill)
+{
+    EngineHarness engine (48000.0, 512);
+    engine.processor.setPlayConfigDetails (0, 2, 0.0, 512);
+
+    engine.run ({ E::noteOn (1, 60, 100, 0) });
+    engine.run();
+
+    EXPECT_EQ (engine.processor.getStepAccumulator(), 0.0);
+}
+
+//==============================================================================
+TEST_F (BounceFixture, EachCountedBounceEndsTheNoteAndStartsTheNextStepAtSampleEight)
+{
+    launch();
+    engine.processor.applyPattern ("Test", { 0, 4, 7, 12 });
+    engine.setParameter ("arp_type", 1);
+
+    engine.bounce();
+    const auto out = engine.run();
+
+    // decay 0.7 of 100 is 70; the bounce note moves to a free channel only when its key is busy.
+    EXPECT_EQ (out, (Events { E::noteOff (1, 60, 0), E::noteOff (1, 64, 7), E::noteOn (1, 64, 70, 8) }));
+}
+
+TEST_F (BounceFixture, ARepeatedPitchMovesToAnotherFreeChannel)
+{
+    launch();
+    engine.processor.applyPattern ("Test", { 0 });
+
+    engine.bounce();
+    const auto out = engine.run();
+
+    EXPECT_EQ (out, (Events { E::noteOff (1, 60, 0), E::noteOff (2, 60, 7), E::noteOn (2, 60, 70, 8) }));
+}
+
+TEST_F (BounceFixture, ABounceInAShortBlockStaysInsideTheBlock)
+{
+    launch();
+    engine.processor.applyPattern ("Test", { 0, 7 });
+    engine.setParameter ("arp_type", 1);
+
+    engine.bounce();
+    const auto out = engine.run ({}, 4);
+
+    EXPECT_EQ (out, (Events { E::noteOff (1, 60, 0), E::noteOff (1, 67, 2), E::noteOn (1, 67, 70, 3) }));
+}
+
+struct ArpCase
+{
+    int arpType;
+    std::vector<int> pattern;
+    std::vector<int> expected; // the notes of the first counted bounces, base 60
+};
+
+class Arpeggiator : public BounceFixture, public ::testing::WithParamInterface<ArpCase>
+{
+};
+
+TEST_P (Arpeggiator, WalksThePatternFromTheBaseNote)
+{
+    const auto& c = GetParam();
+    engine.setParameter ("arp_type", (float) c.arpType);
+    engine.setParameter ("max_bounces", 8);
+    engine.processor.setDecayFactor (1.0f);
+    engine.processor.applyPattern ("Test", c.pattern);
+    launch();
+
+    EXPECT_EQ (bounceNotes ((int) c.expected.size()), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Modes, Arpeggiator,
+    ::testing::Values (ArpCase { 0, { 0, 4, 7, 12 }, { 60, 60, 60 } },
+                       ArpCase { 1, { 0, 4, 7, 12 }, { 64, 67, 72, 60, 64, 67, 72, 60 } },
+                       ArpCase { 2, { 0, 4, 7, 12 }, { 55, 52, 48, 60, 55, 52, 48, 60 } },
+                       ArpCase { 3, { 0, 4, 7, 12 }, { 64, 67, 72, 67, 64, 60, 64, 67 } },
+                       ArpCase { 4, { 0, 4, 7, 12 }, { 55, 52, 48, 52, 55, 60, 55, 52 } },
+                       ArpCase { 5, { 0, 4, 7, 12 }, { 64, 67, 72, 72, 76, 79, 84, 84 } },
+                       ArpCase { 6, { 0, 4, 7, 12 }, { 55, 52, 48, 48, 43, 40, 36, 36 } },
+                       ArpCase { 7, { 0, 4, 7, 12 }, { 64, 67, 64, 67, 72, 60, 72, 60 } },
+                       ArpCase { 5, { 0 }, { 72, 84, 60, 72 } },
+                       ArpCase { 2, { 0, 4, -99 }, { 127, 127 } })); // a last rest shifts everything up 99
+
+TEST_F (BounceFixture, RandomModeStaysInsideThePattern)
+{
+    engine.setParameter ("arp_type", 8);
+    engine.processor.setDecayFactor (1.0f);
+    engine.processor.applyPattern ("Test", { 0, 4, 7 });
+    launch();
+
+    for (auto note : bounceNotes (30))
+        EXPECT_TRUE (note == 60 || note == 64 || note == 67) << note;
+}
+
+TEST_F (BounceFixture, ARestEndsTheNoteAndStartsNone)
+{
+    engine.setParameter ("arp_type", 1);
+    engine.processor.applyPattern ("Test", { 0, -99 });
+    launch();
+
+    engine.bounce();
+    EXPECT_EQ (engine.run(), (Events { E::noteOff (1, 60, 0) }));
+    EXPECT_EQ (engine.processor.getBalls().size(), 1u) << "a rest keeps the ball";
+}
+
+struct MaxBouncesCase
+{
+    int maxBouncesIndex;
+    int countedBouncesToEnd;
+};
+
+class MaxBounces : public BounceFixture, public ::testing::WithParamInterface<MaxBouncesCase>
+{
+};
+
+TEST_P (MaxBounces, BallEndsAtItsLastCountedBounce)
+{
+    engine.setParameter ("max_bounces", (float) GetParam().maxBouncesIndex);
+    engine.processor.setDecayFactor (1.0f);
+    launch();
+
+    const auto bounces = GetParam().countedBouncesToEnd;
+    const auto notes = bounceNotes (bounces - 1);
+
+    EXPECT_EQ ((int) notes.size(), bounces - 1);
+    ASSERT_EQ (engine.processor.getBalls().size(), 1u);
+    EXPECT_TRUE (engine.processor.getBalls()[0]->lastBounce);
+
+    engine.bounce();
+    const auto last = engine.run();
+    EXPECT_TRUE (noteOnsOf (last).empty());
+    EXPECT_FALSE (last.empty()) << "the sounding note ends";
+    EXPECT_TRUE (engine.processor.getBalls().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, MaxBounces,
+                          ::testing::Values (MaxBouncesCase { 0, 2 }, MaxBouncesCase { 6, 8 },
+                                             MaxBouncesCase { 8, 100 }));
+
+TEST_F (BounceFixture, VelocityDecaysUntilTheBallFallsSilent)
+{
+    engine.processor.setDecayFactor (0.5f);
+    launch (60, 10);
+
+    // 10 -> 5 -> 2 -> 1: the third bounce's velocity is below 1.1 and ends the ball.
+    std::vector<int> velocities;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        engine.bounce();
+
+        for (const auto& e : noteOnsOf (engine.run()))
+            velocities.push_back (e.data2);
+    }
+
+    EXPECT_EQ (velocities, (std::vector<int> { 5, 2 }));
+    EXPECT_TRUE (engine.processor.getBalls().empty());
+}
+
+TEST_F (BounceFixture, DecayAfterReleaseKeepsTheVelocityWhileTheKeyIsHeld)
+{
+    engine.setParameter ("decay_after_release", 1);
+    launch (60, 100);
+
+    engine.bounce();
+    EXPECT_EQ (noteOnsOf (engine.run()).at (0).data2, 100);
+
+    engine.run ({ E::noteOff (1, 60, 0) });
+    engine.bounce();
+    EXPECT_EQ (noteOnsOf (engine.run()).at (0).data2, 70);
+}
+
+struct SplitCase
+{
+    bool left;
+    bool right;
+    std::vector<bool> soundsAtBounce; // bounces 1, 2, 3, 4
+};
+
+class SplitGate : public BounceFixture, public ::testing::WithParamInterface<SplitCase>
+{
+};
+
+TEST_P (SplitGate, LetsOnlyTheChosenWallsPlay)
+{
+    engine.processor.setSplitLeft (GetParam().left);
+    engine.processor.setSplitRight (GetParam().right);
+    engine.processor.setDecayFactor (1.0f);
+    launch();
+
+    std::vector<bool> sounded;
+
+    for (int i = 0; i < 4; ++i)
+    {
+        engine.bounce();
+        const auto out = engine.run();
+        sounded.push_back (! noteOnsOf (out).empty());
+
+        if (noteOnsOf (out).empty())
+            EXPECT_TRUE (out.empty()) << "a held-back bounce leaves the previous note sounding";
+    }
+
+    EXPECT_EQ (sounded, GetParam().soundsAtBounce);
+}
+
+INSTANTIATE_TEST_SUITE_P (Flags, SplitGate,
+                          ::testing::Values (SplitCase { true, true, { true, true, true, true } },
+                                             SplitCase { true, false, { false, true, false, true } },
+                                             SplitCase { false, true, { true, false, true, false } },
+                                             // both off is never stored: left comes back on
+                                             SplitCase { false, false, { false, true, false, true } }));
+
+TEST_F (BounceFixture, NoteAfterReleaseEndsAfterTheReleaseLength)
+{
+    launch();
+    engine.run ({ E::noteOff (1, 60, 0) }); // held 512 samples: the 25 ms minimum, 1200, wins
+
+    engine.bounce();
+    EXPECT_EQ (noteOnsOf (engine.run()), (Events { E::noteOn (1, 64, 70, 8) }));
+    ASSERT_EQ (engine.processor.getBalls().at (0)->releaseSamples, 1200);
+
+    // The count starts in the block that made the note: 1200 - 512 - 512 is still above 0, the next
+    // block's count reaches it and the note ends at that block's last sample.
+    EXPECT_TRUE (engine.run().empty());
+    EXPECT_EQ (engine.run(), (Events { E::noteOff (1, 64, 511) }));
+}
+
+//==============================================================================
+TEST (BlockProcessing, PatternEntryHandsNotesToTheEditorAndPassesThemThrough)
+{
+    EngineHarness engine;
+    std::vector<int> received;
+    engine.processor.setOnPatternEntryNote ([&received] (int note) { received.push_back (note); });
+    engine.processor.setPatternEntryActive (true);
+
+    const Events input { E::noteOn (3, 61, 90, 4), E::noteOff (3, 61, 40) };
+    EXPECT_EQ (engine.run (input), input);
+    EXPECT_TRUE (engine.processor.getBalls().empty());
+
+    engine.processor.deliverPatternEntryNotes();
+    EXPECT_EQ (received, (std::vector<int> { 61 }));
+
+    engine.processor.setOnPatternEntryNote (nullptr);
+    engine.run ({ E::noteOn (1, 50, 90, 0) });
+    engine.processor.deliverPatternEntryNotes(); // an emptied receiver is simply not called
+    EXPECT_EQ (received, (std::vector<int> { 61 }));
+}
+
+TEST_F (BounceFixture, PatternEntryLetsBouncesEndNotesButStartNone)
+{
+    launch();
+    engine.processor.setPatternEntryActive (true);
+
+    engine.bounce();
+    EXPECT_EQ (engine.run(), (Events { E::noteOff (1, 60, 0) }));
+}
+
+TEST (BlockProcessing, MalformedNoteMessagesAreDropped)
+{
+    EngineHarness engine;
+    juce::MidiBuffer midi;
+    const uint8_t keyTooHigh[] = { 0x90, 200, 100 };
+    const uint8_t offTooHigh[] = { 0x80, 130, 0 };
+    const uint8_t truncated[] = { 0x90, 60 };
+    midi.addEvent (keyTooHigh, 3, 0);
+    midi.addEvent (offTooHigh, 3, 1);
+    midi.addEvent (truncated, 2, 2);
+
+    engine.processor.processBlock (engine.audio, midi);
+
+    EXPECT_TRUE (midi.isEmpty());
+    EXPECT_TRUE (engine.processor.getBalls().empty());
+}
+
+TEST (BlockProcessing, OtherMessagesPassThroughBeforeGeneratedNotes)
+{
+    EngineHarness engine;
+    const auto pitchBend = MidiEvent { 10, 0xE0, 0x00, 0x40 };
+
+    const auto out = engine.run ({ pitchBend, E::noteOn (1, 60, 100, 10) });
+
+    EXPECT_EQ (out, (Events { E::noteOff (1, 60, 9), pitchBend, E::noteOn (1, 60, 100, 10) }));
+}
+
+//==============================================================================
+struct ModWheelCase
+{
+    int target;
+    const char* parameterId; // nullptr for the wall targets
+};
+
+class ModWheel : public ::testing::TestWithParam<ModWheelCase>
+{
+};
+
+TEST_P (ModWheel, PassesThroughAndDrivesItsTarget)
+{
+    EngineHarness engine;
+    engine.setParameter ("mod", (float) GetParam().target);
+    const auto cc = E::controller (5, 1, 127, 3);
+
+    EXPECT_EQ (engine.run ({ cc }), (Events { cc }));
+
+    auto& physics = engine.processor.getPhysics();
+
+    switch (GetParam().target)
+    {
+        case 0:
+            EXPECT_FLOAT_EQ (physics.getTopWidth(), 5.0f);
+            EXPECT_FLOAT_EQ (physics.getBottomWidth(), 1.2f);
+            break;
+        case 1:
+            EXPECT_FLOAT_EQ (physics.getTopWidth(), 7.2f);
+            EXPECT_FLOAT_EQ (physics.getLeftTopX(), 0.7f) << "the walls move at the next block";
+            engine.run();
+            EXPECT_FLOAT_EQ (physics.getLeftTopX(), 3.2f - 3.6f);
+            break;
+        case 2:
+            EXPECT_FLOAT_EQ (physics.getTopWidth(), 7.2f);
+            EXPECT_FLOAT_EQ (physics.getBottomWidth(), 3.4f);
+            break;
+        default:
+        {
+            auto* parameter = engine.processor.getParameters().getParameter (GetParam().parameterId);
+            EXPECT_FLOAT_EQ (parameter->getValue(), 1.0f);
+            engine.run ({ E::controller (1, 1, 0, 0) });
+            EXPECT_FLOAT_EQ (parameter->getValue(), 0.0f);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Targets, ModWheel,
+                          ::testing::Values (ModWheelCase { 0, nullptr }, ModWheelCase { 1, nullptr },
+                                             ModWheelCase { 2, nullptr }, ModWheelCase { 3, "gravity" },
+                                             ModWheelCase { 4, "decay" }, ModWheelCase { 5, "time" }));
+
+//==============================================================================
+TEST (BlockProcessing, WorldChangesFromTheMessageThreadArriveWithTheNextBlock)
+{
+    EngineHarness engine;
+    auto* world = engine.processor.getPhysics().getWorld();
+
+    engine.processor.setGravity (20.0f);
+    EXPECT_FLOAT_EQ (world->GetGravity().y, -9.81f) << "nothing touches the live world between blocks";
+
+    engine.run();
+    EXPECT_FLOAT_EQ (world->GetGravity().y, -20.0f);
+}
+
+TEST (BlockProcessing, BallsBounceOffTheRealWallsAndPlayNotes)
+{
+    EngineHarness engine;
+    engine.run ({ E::noteOn (1, 60, 100, 0) });
+
+    Events all;
+
+    for (int i = 0; i < 200 && ! engine.processor.getBalls().empty(); ++i)
+        for (const auto& e : engine.run())
+            all.push_back (e);
+
+    EXPECT_GE (noteOnsOf (all).size(), 2u) << "the ball bounced off the walls at least twice";
+}
