@@ -329,8 +329,17 @@ void LumovanceAudioProcessor::loadDefaultState()
 
     const auto tree = juce::ValueTree::fromXml (*xml);
 
-    if (tree.hasType (parameters.state.getType()))
-        parameters.replaceState (tree);
+    if (! tree.hasType (parameters.state.getType()))
+        return;
+
+    parameters.replaceState (tree);
+
+    // The framework adds a PARAM child without a value for every parameter that the preset does not
+    // name, and writes it only once that parameter changes; the host state must carry every value.
+    for (auto child : parameters.state)
+        if (! child.hasProperty ("value"))
+            if (auto* value = parameters.getRawParameterValue (child.getProperty ("id").toString()))
+                child.setProperty ("value", value->load(), nullptr);
 }
 
 void LumovanceAudioProcessor::applyParamElements (const juce::XmlElement& element)

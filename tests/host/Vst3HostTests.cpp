@@ -1,2 +1,205 @@
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <gtest/gtest.h>
-TEST (Vst3Host, Placeholder) {}
+
+#include <filesystem>
+
+// Loads the built VST3 bundle the way a host does, through JUCE's VST3 hosting, and looks at it
+// only from the outside.
+
+namespace
+{
+juce::File bundle()
+{
+    // The build hands us <bundle>/Contents/<arch>/../..; a host wants the bundle folder itself.
+    return juce::File (std::filesystem::weakly_canonical (REBOUNDA_VST3_BUNDLE).string());
+}
+
+const char* const parameterNames[] = {
+    "Launch Position",
+    "Top Width",
+    "Bottom Width",
+    "Gravity",
+    "Bounce",
+    "Velocity",
+    "Decay",
+    "Time",
+    "Arpeggiator",
+    "Root Key",
+    "Scale",
+    "Mod Wheel",
+    "Max Bounces",
+    "Collision",
+    "Dynamic",
+    "Decay_after_release",
+    "mono",
+    "Panic",
+};
+
+/** The wrapper adds a "MIDI CC" parameter per controller and channel, and "Bypass"; hosts show them apart. */
+bool isWrapperParameter (const juce::String& name)
+{
+    return name.startsWith ("MIDI CC") || name == "Bypass";
+}
+
+juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& instance)
+{
+    juce::Array<juce::AudioProcessorParameter*> own;
+
+    for (auto* p : instance.getParameters())
+        if (!isWrapperParameter (p->getName (100)))
+            own.add (p);
+
+    return own;
+}
+
+juce::MemoryBlock stateOf (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock block;
+    instance.getStateInformation (block);
+    return block;
+}
+
+class Vst3HostTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (bundle().isDirectory()) << bundle().getFullPathName();
+        formatManager.addFormat (new juce::VST3PluginFormat());
+        format = formatManager.getFormat (0);
+        format->findAllTypesForFile (descriptions, bundle().getFullPathName());
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> instantiate()
+    {
+        if (descriptions.isEmpty())
+            return {};
+
+        juce::String error;
+        auto instance = formatManager.createPluginInstance (*descriptions[0], 48000.0, 512, error);
+        EXPECT_TRUE (error.isEmpty()) << error;
+        return instance;
+    }
+
+    juce::AudioPluginFormatManager formatManager;
+    juce::AudioPluginFormat* format = nullptr;
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+};
+} // namespace
+
+TEST_F (Vst3HostTest, FindsOneInstrumentNamedRebounda)
+{
+    ASSERT_EQ (descriptions.size(), 1);
+    const auto& description = *descriptions[0];
+
+    EXPECT_EQ (description.name, "Rebounda");
+    EXPECT_EQ (description.pluginFormatName, "VST3");
+    EXPECT_TRUE (description.category.contains ("Instrument|Synth")) << description.category;
+    EXPECT_EQ (description.version, "1.0.0");
+    EXPECT_EQ (description.manufacturerName, "Brightfold");
+    EXPECT_TRUE (description.isInstrument);
+    EXPECT_EQ (description.numInputChannels, 0);
+    EXPECT_EQ (description.numOutputChannels, 2);
+}
+
+TEST_F (Vst3HostTest, InstanceTakesAndSendsMidiThroughOneStereoOutput)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+
+    EXPECT_EQ (instance->getName(), "Rebounda");
+    EXPECT_TRUE (instance->acceptsMidi());
+    EXPECT_TRUE (instance->producesMidi());
+
+    EXPECT_EQ (instance->getBusCount (true), 0);
+    ASSERT_EQ (instance->getBusCount (false), 1);
+    EXPECT_EQ (instance->getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (instance->getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
+}
+
+TEST_F (Vst3HostTest, ShowsTheEighteenParametersInOrder)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+
+    const auto own = ownParameters (*instance);
+    ASSERT_EQ (own.size(), (int)std::size (parameterNames));
+
+    for (int i = 0; i < own.size(); ++i)
+        EXPECT_EQ (own[i]->getName (100), parameterNames[i]) << i;
+
+    // The plug-in's own parameters come first, before anything the wrapper adds.
+    EXPECT_EQ (instance->getParameters().getFirst(), own.getFirst());
+}
+
+TEST_F (Vst3HostTest, StateRoundTripChangesNothing)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+
+    // Move a few parameters to other values on their steps, so the state carries the host's changes.
+    auto own = ownParameters (*instance);
+    own[3]->setValueNotifyingHost (0.5f);  // gravity 9.8
+    own[0]->setValueNotifyingHost (0.25f); // launch_pos 0.25
+    own[8]->setValueNotifyingHost (0.75f); // arp_type 6
+    own[16]->setValueNotifyingHost (1.0f); // mono on
+
+    std::vector<float> before;
+
+    for (auto* p : own)
+        before.push_back (p->getValue());
+
+    const auto first = stateOf (*instance);
+    ASSERT_GT (first.getSize(), 0u);
+
+    instance->setStateInformation (first.getData(), (int)first.getSize());
+
+    EXPECT_EQ (stateOf (*instance), first);
+
+    for (int i = 0; i < own.size(); ++i)
+        EXPECT_NEAR (own[i]->getValue(), before[(size_t)i], 1.0e-6f) << parameterNames[i];
+}
+
+TEST_F (Vst3HostTest, StateCarriesOverToANewInstance)
+{
+    auto source = instantiate();
+    ASSERT_NE (source, nullptr);
+    ownParameters (*source)[3]->setValueNotifyingHost (0.5f); // gravity 9.8
+    const auto block = stateOf (*source);
+
+    auto target = instantiate();
+    ASSERT_NE (target, nullptr);
+    target->setStateInformation (block.getData(), (int)block.getSize());
+
+    EXPECT_NEAR (ownParameters (*target)[3]->getValue(), ownParameters (*source)[3]->getValue(), 1.0e-6f);
+    EXPECT_EQ (stateOf (*target), block);
+}
+
+TEST_F (Vst3HostTest, ProcessesBlocksWithMidiAndStaysSilent)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+
+    instance->setPlayConfigDetails (0, 2, 48000.0, 512);
+    instance->prepareToPlay (48000.0, 512);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+
+    for (int block = 0; block < 8; ++block)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), 0.5f, 512);
+
+        juce::MidiBuffer midi;
+
+        if (block == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 10);
+
+        instance->processBlock (buffer, midi);
+        EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f) << block;
+    }
+
+    instance->releaseResources();
+}
