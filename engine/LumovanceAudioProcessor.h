@@ -58,7 +58,7 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
-    juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
+    juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
 
     int32_t getScaleIndex() const noexcept { return scaleIndex.load(); }
     void setScaleIndex (int32_t index) noexcept { scaleIndex.store (index); }

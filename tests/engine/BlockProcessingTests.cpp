@@ -522,7 +522,7 @@ TEST_P (ModWheel, PassesThroughAndDrivesItsTarget)
             break;
         default:
         {
-            auto* parameter = engine.processor.getParameters().getParameter (GetParam().parameterId);
+            auto* parameter = engine.processor.getParameterState().getParameter (GetParam().parameterId);
             EXPECT_FLOAT_EQ (parameter->getValue(), 1.0f);
             engine.run ({ E::controller (1, 1, 0, 0) });
             EXPECT_FLOAT_EQ (parameter->getValue(), 0.0f);

@@ -10,11 +10,15 @@ namespace
 {
 constexpr float ballMass = 3.14159265f * 0.15f * 0.15f;
 
+/** What the audio thread does to the world at the start of a block, before any ball is processed;
+    these tests own their ball bodies, so they do not run the block flow itself. */
 void runOneBlock (LumovanceAudioProcessor& processor)
 {
-    juce::AudioBuffer<float> buffer (2, 512);
-    juce::MidiBuffer midi;
-    processor.processBlock (buffer, midi);
+    auto& physics = processor.getPhysics();
+    physics.applyPendingChanges();
+
+    if (physics.consumeWallsDirty())
+        physics.buildWalls();
 }
 
 /** A prepared processor whose world the test steps itself. */
@@ -53,7 +57,7 @@ protected:
 
     void setParameter (const juce::String& id, float value)
     {
-        auto* p = processor.getParameters().getParameter (id);
+        auto* p = processor.getParameterState().getParameter (id);
         p->setValueNotifyingHost (p->convertTo0to1 (value));
     }
 

@@ -48,20 +48,19 @@ constexpr int numParameters = (int)std::size (parameterTable);
 
 const juce::Array<juce::AudioProcessorParameter*>& hostParameters (LumovanceAudioProcessor& processor)
 {
-    // The processor's own getParameters() hands out the parameter state; the host sees the base's list.
-    return static_cast<juce::AudioProcessor&> (processor).getParameters();
+    return processor.getParameters();
 }
 
 juce::RangedAudioParameter& parameter (LumovanceAudioProcessor& processor, const juce::String& id)
 {
-    auto* p = processor.getParameters().getParameter (id);
+    auto* p = processor.getParameterState().getParameter (id);
     EXPECT_NE (p, nullptr) << id;
     return *p;
 }
 
 float valueOf (LumovanceAudioProcessor& processor, const juce::String& id)
 {
-    return processor.getParameters().getRawParameterValue (id)->load();
+    return processor.getParameterState().getRawParameterValue (id)->load();
 }
 
 std::map<juce::String, float> allValues (LumovanceAudioProcessor& processor)

@@ -109,7 +109,7 @@ std::vector<MidiEvent> EngineHarness::run (const std::vector<MidiEvent>& input, 
 
 void EngineHarness::setParameter (const juce::String& id, float realValue)
 {
-    auto* parameter = processor.getParameters().getParameter (id);
+    auto* parameter = processor.getParameterState().getParameter (id);
     jassert (parameter != nullptr);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
 }
