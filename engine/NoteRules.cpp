@@ -216,6 +216,22 @@ void NoteRules::cancelPendingNoteOffs (int64_t noteId) noexcept
 
 void NoteRules::writeNoteEvents (juce::MidiBuffer& out)
 {
+    // A note can end in the block that started it: a ball launched late in a block may bounce or be
+    // removed in the same block, and those note-offs are queued at sample 0. Sent there, the
+    // note-off would precede its own note-on and leave the note hanging, so it moves to the
+    // note-on's position, where it still follows it.
+    for (size_t i = 0; i < noteEvents.size(); ++i)
+    {
+        auto& off = noteEvents[i];
+
+        if (off.kind != NoteEvent::noteOff)
+            continue;
+
+        for (size_t j = 0; j < i; ++j)
+            if (noteEvents[j].kind == NoteEvent::noteOn && noteEvents[j].noteId == off.noteId)
+                off.sampleOffset = std::max (off.sampleOffset, noteEvents[j].sampleOffset);
+    }
+
     for (const auto& event : noteEvents)
     {
         const auto channelBits = (uint8_t) juce::jlimit (0, 15, event.channel - 1);

@@ -561,3 +561,14 @@ TEST (BlockProcessing, BallsBounceOffTheRealWallsAndPlayNotes)
 
     EXPECT_GE (noteOnsOf (all).size(), 2u) << "the ball bounced off the walls at least twice";
 }
+
+TEST (BlockProcessing, ABallRemovedInItsLaunchBlockEndsItsNoteAfterItStarts)
+{
+    EngineHarness engine;
+
+    // Velocity 1 is below the 1.1 at which a ball falls silent: it is removed at once.
+    const auto out = engine.run ({ E::noteOn (1, 67, 1, 114) });
+
+    EXPECT_EQ (out, (Events { E::noteOff (1, 67, 113), E::noteOn (1, 67, 1, 114), E::noteOff (1, 67, 114) }));
+    EXPECT_TRUE (engine.processor.getBalls().empty());
+}

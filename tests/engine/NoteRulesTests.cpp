@@ -172,3 +172,25 @@ TEST (NoteRules, VelocityDecayTruncatesAndClamps)
         EXPECT_EQ (NoteRules::decayVelocity (c.velocity, c.held, c.afterRelease, c.factor), c.expected)
             << c.velocity << " x " << c.factor;
 }
+
+TEST (NoteRules, ANoteEndedInItsOwnBlockIsNeverSentBeforeItStarts)
+{
+    NoteRules rules;
+    rules.queueNoteOn (7, 1, 60, 100, 120);
+    rules.queueNoteOff (7, 1, 60, 0); // e.g. the ball was removed in its launch block
+    rules.queueNoteOff (3, 2, 61, 0); // an older note keeps its position
+
+    juce::MidiBuffer out;
+    rules.writeNoteEvents (out);
+
+    std::vector<std::vector<int>> written;
+
+    for (const auto m : out)
+        written.push_back ({ m.samplePosition, m.data[0], m.data[1] });
+
+    EXPECT_EQ (written, (std::vector<std::vector<int>> { { 0, 0x81, 61 },
+                                                         { 119, 0x80, 60 },
+                                                         { 120, 0x90, 60 },
+                                                         { 120, 0x80, 60 } }));
+    EXPECT_FALSE (rules.isNoteBusy (1, 60));
+}
