@@ -1,0 +1,32 @@
+#include "ui/ComponentSnapshot.h"
+
+#include <cstdlib>
+
+juce::Image renderComponent (juce::Component& component)
+{
+    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+}
+
+juce::File writeComponentPng (juce::Component& component, const juce::String& fileName)
+{
+    const juce::File folder (REBOUNDA_TEST_OUTPUT_DIR);
+    folder.createDirectory();
+
+    const auto file = folder.getChildFile (fileName);
+    file.deleteFile();
+
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat png;
+
+    if (! stream.openedOk() || ! png.writeImageToStream (renderComponent (component), stream))
+        return {};
+
+    return file;
+}
+
+bool coloursClose (juce::Colour a, juce::Colour b, int tolerance)
+{
+    const auto near = [tolerance] (int x, int y) { return std::abs (x - y) <= tolerance; };
+    return near (a.getRed(), b.getRed()) && near (a.getGreen(), b.getGreen()) && near (a.getBlue(), b.getBlue())
+        && near (a.getAlpha(), b.getAlpha());
+}
