@@ -15,10 +15,19 @@ juce::File writeComponentPng (juce::Component& component, const juce::String& fi
     const auto file = folder.getChildFile (fileName);
     file.deleteFile();
 
+    // Laid on the editor's dark background, where these components live, so that translucent parts
+    // look as they will in use.
+    juce::Image picture (juce::Image::ARGB, juce::jmax (component.getWidth(), 1), juce::jmax (component.getHeight(), 1), true);
+    {
+        juce::Graphics g (picture);
+        g.fillAll (juce::Colour (0xff101418));
+        g.drawImageAt (renderComponent (component), 0, 0);
+    }
+
     juce::FileOutputStream stream (file);
     juce::PNGImageFormat png;
 
-    if (! stream.openedOk() || ! png.writeImageToStream (renderComponent (component), stream))
+    if (! stream.openedOk() || ! png.writeImageToStream (picture, stream))
         return {};
 
     return file;

@@ -5,8 +5,8 @@
 /** Renders a component (with its children) headless at its own size. */
 juce::Image renderComponent (juce::Component& component);
 
-/** Renders a component and writes it as a PNG into the test output folder, for a person to look at.
-    Returns the file written. */
+/** Renders a component over the editor's dark background and writes it as a PNG into the test output
+    folder, for a person to look at. Returns the file written, or a null file when writing failed. */
 juce::File writeComponentPng (juce::Component& component, const juce::String& fileName);
 
 /** Whether two colours agree within a small tolerance per channel (anti-aliasing and premultiplied
