@@ -26,4 +26,6 @@ public:
 
 private:
     const juce::Colour* accentColour;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ButtonCustomStyle)
 };
