@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/** The first direct child of the given type that satisfies the predicate, or nullptr. */
+template <typename ChildType>
+ChildType* findChild (juce::Component& parent, std::function<bool (ChildType&)> matches = {})
+{
+    for (auto* child : parent.getChildren())
+        if (auto* typed = dynamic_cast<ChildType*> (child))
+            if (! matches || matches (*typed))
+                return typed;
+
+    return nullptr;
+}
+
+/** The direct child button that shows the given text, or nullptr. */
+inline juce::TextButton* findTextButton (juce::Component& parent, const juce::String& text)
+{
+    return findChild<juce::TextButton> (parent, [&text] (juce::TextButton& b) { return b.getButtonText() == text; });
+}
+
+/** Clicks a button the way the framework does for a user's click: the click is posted to the message
+    queue, which is then run until it has been delivered. */
+inline void clickButton (juce::Button& button)
+{
+    button.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
