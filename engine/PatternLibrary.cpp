@@ -8,7 +8,8 @@
 
 int32_t parseIntegerPrefix (const juce::String& text)
 {
-    auto p = text.trim().getCharPointer();
+    const auto trimmed = text.trim();
+    auto p = trimmed.getCharPointer();
     bool negative = false;
 
     if (*p == '-' || *p == '+')
