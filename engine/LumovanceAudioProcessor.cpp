@@ -1,6 +1,9 @@
 #include "engine/LumovanceAudioProcessor.h"
 
 #include "engine/FactoryContent.h"
+#include "engine/PresetFile.h"
+#include "engine/PresetFolder.h"
+#include "engine/SettingsFile.h"
 
 #include <cmath>
 #include <cstdio>
@@ -35,7 +38,18 @@ LumovanceAudioProcessor::LumovanceAudioProcessor()
     maxBouncesValue = parameters.getRawParameterValue ("max_bounces");
     decayAfterReleaseValue = parameters.getRawParameterValue ("decay_after_release");
 
+    // Each step logs its own failures and never stops construction: with an unusable preset
+    // folder the processor still comes up, with an empty library.
+    deployFactoryPresets();
     loadDefaultState();
+    ensureUserPatternsFile();
+    patternLibrary.setFolder (getPresetFolder());
+
+    // No factory pattern bears this name: it is the user's own start-up pattern when there is one.
+    if (const auto startup = patternLibrary.getPattern ("Major Triad Oct"))
+        applyPattern (startup->name, startup->steps);
+    else
+        applyPattern ("Major Triad Oct", { 0, 4, 7, 12 });
 }
 
 LumovanceAudioProcessor::~LumovanceAudioProcessor() = default;
@@ -110,6 +124,13 @@ void LumovanceAudioProcessor::prepareToPlay (double, int)
     physics.applyPendingChanges();
     physics.detachContactListener();
     physics.buildWalls();
+
+    // This may run on the audio device's thread while the message thread edits the library: the
+    // walk holds the library's lock, which every change of its list takes too.
+    patternLibrary.forEachEntry ([] (const PatternEntry& entry)
+    {
+        juce::Logger::writeToLog ("Loaded pattern: " + entry.name + " steps: " + juce::String ((int) entry.steps.size()));
+    });
 }
 
 void LumovanceAudioProcessor::releaseResources()
@@ -377,6 +398,108 @@ void LumovanceAudioProcessor::applyParamElements (const juce::XmlElement& elemen
         std::snprintf (text, sizeof (text), "%g", (double) value);
         juce::Logger::writeToLog ("Loaded param: " + id + " = " + juce::String (text));
     }
+}
+
+juce::File LumovanceAudioProcessor::getPresetFolder()
+{
+    return PresetFolder::get();
+}
+
+void LumovanceAudioProcessor::deployFactoryPresets()
+{
+    PresetFile::deployFactoryPresets (getPresetFolder());
+}
+
+bool LumovanceAudioProcessor::loadPreset (const juce::String& name)
+{
+    const auto file = PresetFile::getFile (getPresetFolder(), name);
+    const auto root = PresetFile::read (file);
+
+    if (root == nullptr)
+        return false;
+
+    const auto& element = PresetFile::findStateElement (*root, parameters.state.getType().toString());
+    const auto contents = PresetFile::readContents (element, patternLibrary);
+
+    if (contents.uiColour.has_value())
+        presetUiColour = *contents.uiColour;
+
+    applyParamElements (element);
+
+    if (contents.noteMask.has_value())
+    {
+        // The note mask is never 0: an empty set would silence every note.
+        const auto mask = *contents.noteMask & 0xFFF;
+        customScale = mask != (noteMask.load() & 0xFFF);
+        noteMask.store (mask == 0 ? 1 : mask);
+    }
+    else
+    {
+        customScale = false;
+    }
+
+    if (contents.pattern.has_value() && ! contents.pattern->steps.empty())
+    {
+        applyPattern (contents.pattern->name, contents.pattern->steps);
+        juce::Logger::writeToLog ("Loaded preset pattern: " + contents.pattern->name + " steps: " + contents.stepsText);
+    }
+
+    const auto valueOf = [this] (const char* id)
+    {
+        auto* value = parameters.getRawParameterValue (id);
+        return value != nullptr ? value->load() : 0.0f;
+    };
+
+    setWallsHidden (false);
+    setBallCollisions (valueOf ("collision") > 0.5f);
+    setMonoMode (valueOf ("mono") > 0.5f);
+    setTopWidth (valueOf ("top_width"));
+    setBottomWidth (valueOf ("bottom_width"));
+    setLaunchPosition (valueOf ("launch_pos"));
+
+    currentPresetName = PresetFile::getPresetName (file);
+    return true;
+}
+
+void LumovanceAudioProcessor::savePreset (const juce::String& name, uint32_t colour)
+{
+    const auto element = PresetFile::createElement ({ getCurrentPatternName(), getPatternStepsText(), colour,
+                                                      noteMask.load(), rootIndex.load(), scaleIndex.load() });
+
+    for (const auto& id : PresetFile::getSavedParameterIds())
+        if (auto* value = parameters.getRawParameterValue (id))
+            setParamElement (*element, id, value->load());
+
+    PresetFile::write (*element, getPresetFolder(), name);
+}
+
+void LumovanceAudioProcessor::setParamElement (juce::XmlElement& element, const juce::String& id, float value)
+{
+    PresetFile::setParamElement (element, id, (double) value);
+}
+
+std::vector<int32_t> LumovanceAudioProcessor::parseStepList (const juce::String& text)
+{
+    return PresetFile::parseStepList (text);
+}
+
+juce::String LumovanceAudioProcessor::getPatternStepsText() const
+{
+    return formatPatternSteps (getCurrentPatternSteps());
+}
+
+//==============================================================================
+void LumovanceAudioProcessor::ensureUserPatternsFile()
+{
+    PatternLibrary::ensureUserPatternsFile (getPresetFolder());
+}
+
+juce::PropertiesFile& LumovanceAudioProcessor::getSettingsFile()
+{
+    if (settingsFile == nullptr)
+        settingsFile = SettingsFile::create();
+
+    return *settingsFile;
 }
 
 //==============================================================================

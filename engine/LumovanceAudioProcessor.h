@@ -170,6 +170,41 @@ public:
     /** Sets every parameter named by a PARAM child of the element, one host gesture each. */
     void applyParamElements (const juce::XmlElement& element);
 
+    /** The user's application-data folder, then "Audio/Presets/Brightfold/Rebounda"; creates nothing. */
+    static juce::File getPresetFolder();
+
+    /** Writes each factory preset missing from the preset folder; never overwrites one. */
+    void deployFactoryPresets();
+
+    /** Loads "<name>.xml" from the preset folder (".xml" is not added twice). True when the file was
+        found and parsed, after applying it; false with nothing changed otherwise. */
+    bool loadPreset (const juce::String& name);
+
+    /** Writes the current state as "<name>.xml" with this accent colour; failures are logged. */
+    void savePreset (const juce::String& name, uint32_t colour);
+
+    static void setParamElement (juce::XmlElement& element, const juce::String& id, float value);
+    static std::vector<int32_t> parseStepList (const juce::String& text);
+
+    /** The current steps joined by ",", taken under patternLock. */
+    juce::String getPatternStepsText() const;
+
+    juce::String getCurrentPresetName() const { return currentPresetName; }
+    uint32_t getPresetUiColour() const noexcept { return presetUiColour; }
+    bool isCustomScale() const noexcept { return customScale; }
+
+    //==============================================================================
+    // Pattern library and settings file (message thread).
+
+    /** Writes the factory "user.patterns" into the preset folder when none is there. */
+    void ensureUserPatternsFile();
+
+    PatternLibrary& getPatternLibrary() noexcept { return patternLibrary; }
+    const PatternLibrary& getPatternLibrary() const noexcept { return patternLibrary; }
+
+    /** Made and loaded on the first call; writers use SettingsFile::setValueAndSave. */
+    juce::PropertiesFile& getSettingsFile();
+
 private:
     // The block flow, in the order processBlock runs it (all audio thread).
     void handleIncomingMidi (const juce::MidiBuffer& midi, int numSamples, double sampleRate, int modTarget,

@@ -53,6 +53,24 @@ juce::File getTestHome()
 }
 
 //==============================================================================
+ScopedTestHome::ScopedTestHome()
+    : folder (getTestHome().getNonexistentChildFile ("home", {}, false))
+    , previousHome (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
+    , previousConfigHome (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
+{
+    folder.createDirectory();
+    setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_CONFIG_HOME", folder.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+}
+
+ScopedTestHome::~ScopedTestHome()
+{
+    setenv ("HOME", previousHome.toRawUTF8(), 1);
+    setenv ("XDG_CONFIG_HOME", previousConfigHome.toRawUTF8(), 1);
+    folder.deleteRecursively();
+}
+
+//==============================================================================
 CapturingLogger::CapturingLogger() : previous (juce::Logger::getCurrentLogger())
 {
     juce::Logger::setCurrentLogger (this);

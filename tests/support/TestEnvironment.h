@@ -7,6 +7,24 @@
 /** The private home folder that every test process runs in; nothing touches the real user's. */
 juce::File getTestHome();
 
+/** For one test: HOME and XDG_CONFIG_HOME point at a fresh empty folder inside getTestHome(), so
+    tests that share a process never see each other's preset folders or settings files. The
+    previous values come back at destruction. */
+class ScopedTestHome final
+{
+public:
+    ScopedTestHome();
+    ~ScopedTestHome();
+
+    const juce::File& getFolder() const noexcept { return folder; }
+
+private:
+    juce::File folder;
+    juce::String previousHome, previousConfigHome;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedTestHome)
+};
+
 /** Collects the lines written to the framework's logger while it is alive. */
 class CapturingLogger final : public juce::Logger
 {

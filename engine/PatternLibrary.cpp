@@ -1,0 +1,228 @@
+#include "engine/PatternLibrary.h"
+
+#include "engine/AtomicFileWriter.h"
+#include "engine/FactoryContent.h"
+#include "engine/PresetFolder.h"
+
+#include <limits>
+
+int32_t parseIntegerPrefix (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    auto p = trimmed.getCharPointer();
+    bool negative = false;
+
+    if (*p == '-' || *p == '+')
+    {
+        negative = *p == '-';
+        ++p;
+    }
+
+    // Accumulated in 64 bits and clamped, so an absurdly long number cannot wrap into a valid one.
+    constexpr int64_t limit = (int64_t) std::numeric_limits<int32_t>::max() + 1;
+    int64_t value = 0;
+
+    while (*p >= '0' && *p <= '9')
+    {
+        value = std::min (limit, value * 10 + (int64_t) (*p - '0'));
+        ++p;
+    }
+
+    if (negative)
+        value = -value;
+
+    return (int32_t) juce::jlimit ((int64_t) std::numeric_limits<int32_t>::min(),
+                                   (int64_t) std::numeric_limits<int32_t>::max(),
+                                   value);
+}
+
+std::vector<int32_t> parsePatternSteps (const juce::String& text)
+{
+    std::vector<int32_t> kept;
+
+    if (text.isEmpty())
+        return kept;
+
+    for (const auto& token : juce::StringArray::fromTokens (text, ",", ""))
+    {
+        const auto value = parseIntegerPrefix (token);
+
+        if (value == -99 || (value >= -48 && value <= 48))
+            kept.push_back (value);
+
+        if (kept.size() >= 16)
+            break;
+    }
+
+    return kept;
+}
+
+juce::String formatPatternSteps (const std::vector<int32_t>& steps)
+{
+    juce::StringArray texts;
+
+    for (auto step : steps)
+        texts.add (juce::String (step));
+
+    return texts.joinIntoString (",");
+}
+
+//==============================================================================
+int PatternLibrary::findPattern (const juce::String& name) const
+{
+    const auto wanted = name.trim();
+
+    if (wanted.isEmpty())
+        return -1;
+
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].name.equalsIgnoreCase (wanted))
+            return (int) i;
+
+    return -1;
+}
+
+std::optional<PatternEntry> PatternLibrary::getPattern (const juce::String& name) const
+{
+    const auto index = findPattern (name);
+
+    if (index < 0)
+        return std::nullopt;
+
+    return entries[(size_t) index];
+}
+
+bool PatternLibrary::addOrReplacePattern (const juce::String& name, const std::vector<int32_t>& steps, bool replace)
+{
+    const auto trimmed = name.trim();
+
+    if (trimmed.isEmpty() || steps.empty())
+        return false;
+
+    const auto index = findPattern (trimmed);
+
+    if (index < 0)
+    {
+        const juce::ScopedLock sl (entriesLock);
+        entries.push_back ({ trimmed, steps });
+    }
+    else if (replace)
+    {
+        const juce::ScopedLock sl (entriesLock);
+        entries[(size_t) index].steps = steps;
+    }
+    else
+    {
+        return false;
+    }
+
+    return save();
+}
+
+bool PatternLibrary::renamePattern (const juce::String& oldName, const juce::String& newName)
+{
+    const auto trimmed = newName.trim();
+
+    if (trimmed.isEmpty())
+        return false;
+
+    const auto a = findPattern (oldName);
+
+    if (a < 0)
+        return false;
+
+    const auto b = findPattern (trimmed);
+
+    if (b != -1 && b != a)
+        return false;
+
+    {
+        const juce::ScopedLock sl (entriesLock);
+        entries[(size_t) a].name = trimmed;
+    }
+
+    return save();
+}
+
+bool PatternLibrary::deletePattern (const juce::String& name)
+{
+    const auto index = findPattern (name);
+
+    if (index < 0)
+        return false;
+
+    {
+        const juce::ScopedLock sl (entriesLock);
+        entries.erase (entries.begin() + index);
+    }
+
+    return save();
+}
+
+bool PatternLibrary::save() const
+{
+    if (file == juce::File())
+        return false;
+
+    juce::XmlElement root ("PATTERNS");
+    root.setAttribute ("version", "1");
+
+    for (const auto& entry : entries)
+    {
+        auto* child = root.createNewChildElement ("PATTERN");
+        child->setAttribute ("name", entry.name);
+        child->setAttribute ("steps", formatPatternSteps (entry.steps));
+    }
+
+    file.getParentDirectory().createDirectory();
+    return AtomicFileWriter::writeXml (root, file);
+}
+
+void PatternLibrary::load()
+{
+    std::vector<PatternEntry> loaded;
+
+    juce::Logger::writeToLog ("Loading patterns from: " + file.getFullPathName());
+
+    if (file != juce::File() && file.existsAsFile())
+    {
+        if (const auto xml = juce::parseXML (file); xml != nullptr && xml->getTagName().equalsIgnoreCase ("PATTERNS"))
+        {
+            for (const auto* child : xml->getChildIterator())
+            {
+                if (! child->getTagName().equalsIgnoreCase ("PATTERN"))
+                    continue;
+
+                auto name = child->getStringAttribute ("name").trim();
+                auto steps = parsePatternSteps (child->getStringAttribute ("steps"));
+
+                if (name.isNotEmpty() && ! steps.empty())
+                    loaded.push_back ({ std::move (name), std::move (steps) });
+            }
+        }
+    }
+
+    const juce::ScopedLock sl (entriesLock);
+    entries = std::move (loaded);
+}
+
+void PatternLibrary::setFolder (const juce::File& folder)
+{
+    file = folder.getChildFile (fileName);
+    load();
+}
+
+void PatternLibrary::ensureUserPatternsFile (const juce::File& folder)
+{
+    if (! PresetFolder::create (folder))
+        return;
+
+    const auto target = folder.getChildFile (fileName);
+
+    // An existing library is the user's, whatever it holds.
+    if (target.exists())
+        return;
+
+    if (! AtomicFileWriter::writeText (FactoryContent::getPatternLibraryText(), target))
+        juce::Logger::writeToLog ("Failed to initialise user patterns: " + target.getFullPathName());
+}

@@ -1,0 +1,182 @@
+#include "engine/PresetFile.h"
+
+#include "engine/AtomicFileWriter.h"
+#include "engine/FactoryContent.h"
+#include "engine/PresetFolder.h"
+
+const juce::StringArray& PresetFile::getSavedParameterIds()
+{
+    static const juce::StringArray ids { "bounce",      "decay", "velocity", "gravity", "time",
+                                         "arp_type",    "dynamic", "collision", "max_bounces", "mod",
+                                         "mono",        "decay_after_release", "bottom_width", "top_width",
+                                         "launch_pos" };
+    return ids;
+}
+
+juce::File PresetFile::getFile (const juce::File& folder, const juce::String& presetName)
+{
+    return folder.getChildFile (presetName.endsWithIgnoreCase (".xml") ? presetName : presetName + ".xml");
+}
+
+juce::String PresetFile::getPresetName (const juce::File& file)
+{
+    const auto name = file.getFileName();
+    return name.endsWithIgnoreCase (".xml") ? name.dropLastCharacters (4) : name;
+}
+
+juce::String PresetFile::formatColour (uint32_t colour)
+{
+    return juce::String::toHexString ((juce::int64) colour);
+}
+
+uint32_t PresetFile::parseColour (const juce::String& text)
+{
+    return (uint32_t) text.getHexValue32();
+}
+
+std::vector<int32_t> PresetFile::parseStepList (const juce::String& text)
+{
+    std::vector<int32_t> steps;
+
+    for (const auto& token : juce::StringArray::fromTokens (text, ",", ""))
+        if (token.trim().isNotEmpty())
+            steps.push_back (parseIntegerPrefix (token));
+
+    return steps;
+}
+
+std::unique_ptr<juce::XmlElement> PresetFile::createElement (const PresetHeader& header)
+{
+    auto element = std::make_unique<juce::XmlElement> ("PARAMETERS");
+    element->setAttribute ("pattern_name", header.patternName);
+    element->setAttribute ("pattern_steps", header.patternSteps);
+    element->setAttribute ("ui_colour", formatColour (header.uiColour));
+    element->setAttribute ("note_mask", (int) header.noteMask);
+    element->setAttribute ("root", (int) header.root);
+    element->setAttribute ("scale", (int) header.scale);
+    return element;
+}
+
+void PresetFile::setParamElement (juce::XmlElement& element, const juce::String& id, double value)
+{
+    for (auto* child : element.getChildIterator())
+    {
+        if (child->getTagName().equalsIgnoreCase ("PARAM") && child->getStringAttribute ("id") == id)
+        {
+            child->setAttribute ("value", value);
+            return;
+        }
+    }
+
+    auto* child = element.createNewChildElement ("PARAM");
+    child->setAttribute ("id", id);
+    child->setAttribute ("value", value);
+}
+
+void PresetFile::write (const juce::XmlElement& element, const juce::File& folder, const juce::String& presetName)
+{
+    if (! PresetFolder::create (folder))
+        return;
+
+    const auto file = getFile (folder, presetName);
+
+    // A name holding a path separator or ".." would land outside the preset folder, where no
+    // browser lists it; such a name is refused like any other failed write.
+    if (file.getParentDirectory() != folder || ! AtomicFileWriter::writeXml (element, file))
+        juce::Logger::writeToLog ("Failed to write preset file to disk: " + file.getFullPathName());
+}
+
+std::unique_ptr<juce::XmlElement> PresetFile::read (const juce::File& file)
+{
+    if (! file.existsAsFile())
+    {
+        juce::Logger::writeToLog ("Preset file not found: " + file.getFullPathName());
+        return nullptr;
+    }
+
+    auto root = juce::parseXML (file);
+
+    if (root == nullptr)
+        juce::Logger::writeToLog ("Could not parse preset XML: " + file.getFullPathName());
+
+    return root;
+}
+
+const juce::XmlElement& PresetFile::findStateElement (const juce::XmlElement& root, const juce::String& stateType)
+{
+    if (root.getTagName().equalsIgnoreCase (stateType))
+        return root;
+
+    for (const auto* child : root.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase (stateType))
+            return *child;
+
+    return root;
+}
+
+PresetContents PresetFile::readContents (const juce::XmlElement& element, const PatternLibrary& library)
+{
+    PresetContents contents;
+
+    if (const auto colour = element.getStringAttribute ("ui_colour"); colour.isNotEmpty())
+        contents.uiColour = parseColour (colour);
+
+    if (element.hasAttribute ("note_mask"))
+        contents.noteMask = parseIntegerPrefix (element.getStringAttribute ("note_mask"));
+
+    const auto nameText = element.getStringAttribute ("pattern_name");
+    auto stepsText = element.getStringAttribute ("pattern_steps");
+
+    if (stepsText.isEmpty())
+        stepsText = element.getStringAttribute ("pattern_degrees");
+
+    contents.stepsText = stepsText;
+
+    const auto& entries = library.getEntries();
+
+    if (nameText.isNotEmpty())
+    {
+        for (const auto& entry : entries)
+        {
+            if (entry.name == nameText)
+            {
+                contents.pattern = entry;
+                return contents;
+            }
+        }
+    }
+
+    if (stepsText.isEmpty())
+        return contents;
+
+    const auto steps = parseStepList (stepsText);
+
+    for (const auto& entry : entries)
+    {
+        if (entry.steps == steps)
+        {
+            contents.pattern = entry;
+            return contents;
+        }
+    }
+
+    contents.pattern = PatternEntry { nameText.isNotEmpty() ? nameText : juce::String ("Custom"), steps };
+    return contents;
+}
+
+void PresetFile::deployFactoryPresets (const juce::File& folder)
+{
+    if (! PresetFolder::create (folder))
+        return;
+
+    for (const auto& preset : FactoryContent::getPresets())
+    {
+        const auto file = folder.getChildFile (preset.fileName);
+
+        if (file.exists())
+            continue;
+
+        if (! AtomicFileWriter::writeBytes (preset.text, preset.size, file))
+            juce::Logger::writeToLog ("Failed to deploy factory preset: " + file.getFullPathName());
+    }
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "engine/PatternLibrary.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+/** The root attributes of a preset file, in the order they are written. */
+struct PresetHeader
+{
+    juce::String patternName;
+    juce::String patternSteps;
+    uint32_t uiColour = 0xff20b2aa;
+    int32_t noteMask = 0;
+    int32_t root = 0;
+    int32_t scale = 0;
+};
+
+/** What a preset file's root says besides its PARAM values, resolved against the library. */
+struct PresetContents
+{
+    std::optional<uint32_t> uiColour;
+    std::optional<int32_t> noteMask;
+    std::optional<PatternEntry> pattern;
+    juce::String stepsText;
+};
+
+/** The preset file format: its name, writer and readers, and the factory presets. */
+namespace PresetFile
+{
+/** The parameters a preset carries, in the order they are written. */
+const juce::StringArray& getSavedParameterIds();
+
+/** The folder's child named after the preset, with ".xml" added unless it already ends so. */
+juce::File getFile (const juce::File& folder, const juce::String& presetName);
+
+/** The file's name without its ".xml" ending (compared ignoring case). */
+juce::String getPresetName (const juce::File& file);
+
+/** Lower-case hexadecimal ARGB without leading zeros. */
+juce::String formatColour (uint32_t colour);
+
+/** Hexadecimal digits only, the last eight counting. */
+uint32_t parseColour (const juce::String& text);
+
+/** A preset's step text: empty tokens skipped, every value kept as written. */
+std::vector<int32_t> parseStepList (const juce::String& text);
+
+/** A PARAMETERS element with the six root attributes and no children. */
+std::unique_ptr<juce::XmlElement> createElement (const PresetHeader& header);
+
+/** Sets the value of the first PARAM child with this id, or appends a new PARAM. */
+void setParamElement (juce::XmlElement& element, const juce::String& id, double value);
+
+/** Creates the folder and writes the element as the preset's file through a temporary file.
+    Failures are logged; the previous file stays when the write fails. */
+void write (const juce::XmlElement& element, const juce::File& folder, const juce::String& presetName);
+
+/** The parsed root of the file, or none after logging why. */
+std::unique_ptr<juce::XmlElement> read (const juce::File& file);
+
+/** The root when it is the state element, else its first child of that tag, else the root. */
+const juce::XmlElement& findStateElement (const juce::XmlElement& root, const juce::String& stateType);
+
+/** Reads colour, mask and pattern texts, and resolves the pattern against the library: by exact
+    name, then by equal steps, else the file's own steps under its name (or "Custom"). */
+PresetContents readContents (const juce::XmlElement& element, const PatternLibrary& library);
+
+/** Writes each factory preset that is missing from the folder; never overwrites one. */
+void deployFactoryPresets (const juce::File& folder);
+} // namespace PresetFile

@@ -1,0 +1,25 @@
+#include "engine/PresetFolder.h"
+
+juce::File PresetFolder::get()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Audio")
+        .getChildFile ("Presets")
+        .getChildFile ("Brightfold")
+        .getChildFile ("Rebounda");
+}
+
+bool PresetFolder::create (const juce::File& folder)
+{
+    if (folder.isDirectory())
+        return true;
+
+    const auto result = folder.createDirectory();
+
+    if (result.wasOk() && folder.isDirectory())
+        return true;
+
+    const auto reason = result.failed() ? result.getErrorMessage() : juce::String ("not a folder");
+    juce::Logger::writeToLog ("Failed to create preset folder: " + reason);
+    return false;
+}

@@ -1,0 +1,46 @@
+#include "engine/SettingsFile.h"
+
+juce::PropertiesFile::Options SettingsFile::getOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Rebounda";
+    options.filenameSuffix = "settings";
+    options.folderName = "Brightfold/Rebounda";
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.processLock = nullptr;
+    return options;
+}
+
+juce::File SettingsFile::getFile()
+{
+   #if JUCE_LINUX || JUCE_BSD
+    // The framework's default would put "Brightfold/Rebounda" straight into the home folder.
+    const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+    const auto base = juce::File::isAbsolutePath (configHome) ? juce::File (configHome)
+                                                             : juce::File ("~/.config");
+    const auto options = getOptions();
+    return base.getChildFile (options.folderName)
+        .getChildFile (options.applicationName)
+        .withFileExtension (options.filenameSuffix);
+   #else
+    return getOptions().getDefaultFile();
+   #endif
+}
+
+std::unique_ptr<juce::PropertiesFile> SettingsFile::create()
+{
+    return std::make_unique<juce::PropertiesFile> (getFile(), getOptions());
+}
+
+void SettingsFile::setValueAndSave (juce::PropertiesFile& settings, const juce::String& key, const juce::var& value)
+{
+    settings.setValue (key, value);
+
+    const juce::ScopedLock sl (settings.getLock());
+    settings.saveIfNeeded();
+}

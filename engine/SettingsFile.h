@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <memory>
+
+/** The machine's own choices: the accent colour, and in the standalone build its MIDI devices and
+    allowed channels. One PropertiesFile per processor, on the same disk file. */
+namespace SettingsFile
+{
+inline constexpr const char* selectedUiColourKey = "selectedUiColour";
+inline constexpr const char* standaloneMidiInputKey = "standaloneMidiInput";
+inline constexpr const char* standaloneMidiOutputKey = "standaloneMidiOutput";
+inline constexpr const char* allowedMidiChannelMaskKey = "allowedMidiChannelMask";
+
+juce::PropertiesFile::Options getOptions();
+
+/** Where the file lies. On Linux the XDG config folder ($XDG_CONFIG_HOME, else ~/.config), then
+    "Brightfold/Rebounda/Rebounda.settings"; elsewhere the framework's default for the options. */
+juce::File getFile();
+
+/** A PropertiesFile on getFile(), loaded when the file exists. */
+std::unique_ptr<juce::PropertiesFile> create();
+
+/** Sets the key, then saves at once under the file's own lock when anything changed. */
+void setValueAndSave (juce::PropertiesFile& settings, const juce::String& key, const juce::var& value);
+} // namespace SettingsFile

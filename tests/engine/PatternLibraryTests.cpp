@@ -1,0 +1,312 @@
+#include "engine/LumovanceAudioProcessor.h"
+#include "engine/PatternLibrary.h"
+#include "support/ScopedFileSizeLimit.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+using Steps = std::vector<int32_t>;
+
+class PatternLibraryTest : public ::testing::Test
+{
+protected:
+    ScopedTestHome home;
+    juce::File folder = home.getFolder().getChildFile ("patterns");
+    juce::File file = folder.getChildFile ("user.patterns");
+    PatternLibrary library;
+
+    /** A library loaded from a file holding these PATTERN elements. */
+    void loadFrom (const juce::String& body, const juce::String& rootTag = "PATTERNS")
+    {
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + rootTag + " version=\"1\">\n"
+                                           + body + "\n</" + rootTag + ">\n"));
+        library.setFolder (folder);
+    }
+
+    juce::StringArray names() const
+    {
+        juce::StringArray result;
+        for (const auto& entry : library.getEntries())
+            result.add (entry.name);
+        return result;
+    }
+
+    /** What a fresh library reads back from the file. */
+    juce::StringArray namesOnDisk() const
+    {
+        PatternLibrary reread;
+        reread.setFolder (folder);
+        juce::StringArray result;
+        for (const auto& entry : reread.getEntries())
+            result.add (entry.name);
+        return result;
+    }
+};
+
+const char* const threeEntries = R"(<PATTERN name="Fifth" steps="0,7"/>
+<PATTERN name="Fourth" steps="0,5"/>
+<PATTERN name="Rise" steps="0,2,4,7,12"/>)";
+} // namespace
+
+//==============================================================================
+TEST (PatternSteps, LibraryParserKeepsSixteenValuesInRange)
+{
+    struct Case
+    {
+        const char* text;
+        Steps expected;
+    };
+
+    const Case cases[] {
+        { "", {} },
+        { "0,4,7,", { 0, 4, 7, 0 } },
+        { "0,,7", { 0, 0, 7 } },
+        { "0,a,7", { 0, 0, 7 } },
+        { " 1 , 2 ,\t3 ", { 1, 2, 3 } },
+        { "60,0,-49,-99", { 0, -99 } },
+        { "-48,48,+5,12abc,-7.9", { -48, 48, 5, 12, -7 } },
+        { "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20", { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 } },
+        { "99,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17", { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 } },
+        // Too large for 32 bits: dropped, never wrapped round into range.
+        { "4294967296,4294967299,-4294967295,99999999999999999999", {} },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (parsePatternSteps (c.text), c.expected) << c.text;
+
+    EXPECT_EQ (formatPatternSteps ({ 0, -99, 12 }), "0,-99,12");
+    EXPECT_EQ (formatPatternSteps ({}), "");
+}
+
+TEST (PatternSteps, PresetParserSkipsEmptyTokensAndKeepsEveryValue)
+{
+    struct Case
+    {
+        const char* text;
+        Steps expected;
+    };
+
+    const Case cases[] {
+        { "", {} },
+        { ",,", {} },
+        { "0,,7,", { 0, 7 } },
+        { " 1 , x ,-200, 60", { 1, 0, -200, 60 } },
+        { "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17", { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17 } },
+        { "99999999999", { 2147483647 } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (LumovanceAudioProcessor::parseStepList (c.text), c.expected) << c.text;
+}
+
+//==============================================================================
+TEST_F (PatternLibraryTest, ConstructionCreatesTheFactoryLibraryAndChoosesTheStartUpPattern)
+{
+    CapturingLogger log;
+    LumovanceAudioProcessor processor;
+    const auto& entries = processor.getPatternLibrary().getEntries();
+
+    const juce::StringArray expected { "Unison", "Octave", "Scale", "Scale Dn", "Pentatonic", "Pentatonic Dn",
+                                       "Major 3rd", "Fourth", "Fifth", "Major 6th", "Minor 7th", "Major 7th",
+                                       "Major Triad", "Minor Triad", "Sus2", "Sus4", "Diminished", "Augmented",
+                                       "Major 6", "Dominant 7", "Major 7", "Add9", "Six Nine", "Minor 6",
+                                       "Minor 7", "Minor Major 7", "Minor Add9", "Minor 11", "Quartal", "Open Fifths",
+                                       "Rise", "Return", "Dream", "Cascade", "Survival", "Triumph" };
+
+    ASSERT_EQ (entries.size(), 36u);
+    for (size_t i = 0; i < entries.size(); ++i)
+        EXPECT_EQ (entries[i].name, expected[(int) i]);
+
+    EXPECT_EQ (entries[32].steps, (Steps { 0, 2, -2, 4, -4, 6, -2, 3 }));
+    EXPECT_EQ (processor.getCurrentPatternName(), "Major Triad Oct");
+    EXPECT_EQ (processor.getCurrentPatternSteps(), (Steps { 0, 4, 7, 12 }));
+    EXPECT_EQ (processor.getPatternStepsText(), "0,4,7,12");
+
+    const auto libraryFile = LumovanceAudioProcessor::getPresetFolder().getChildFile ("user.patterns");
+    EXPECT_EQ (libraryFile.getSize(), 1775);
+    EXPECT_TRUE (log.contains ("Loading patterns from: " + libraryFile.getFullPathName()));
+
+    // Every audio set-up lists the library, one line per entry in order.
+    log.clear();
+    processor.prepareToPlay (48000.0, 256);
+    const auto lines = log.getLines();
+    ASSERT_EQ (log.countStartingWith ("Loaded pattern: "), 36);
+    EXPECT_TRUE (lines.contains ("Loaded pattern: Unison steps: 1"));
+    EXPECT_EQ (lines.indexOf ("Loaded pattern: Unison steps: 1") + 35, lines.indexOf ("Loaded pattern: Triumph steps: 7"));
+}
+
+TEST_F (PatternLibraryTest, AUserStartUpPatternIsChosenByItsStoredName)
+{
+    const auto presets = LumovanceAudioProcessor::getPresetFolder();
+    ASSERT_TRUE (presets.createDirectory());
+    ASSERT_TRUE (presets.getChildFile ("user.patterns")
+                     .replaceWithText ("<PATTERNS><PATTERN name=\"major triad OCT\" steps=\"0,4,7,12,19\"/></PATTERNS>"));
+
+    LumovanceAudioProcessor processor;
+    EXPECT_EQ (processor.getCurrentPatternName(), "major triad OCT");
+    EXPECT_EQ (processor.getCurrentPatternSteps(), (Steps { 0, 4, 7, 12, 19 }));
+}
+
+TEST_F (PatternLibraryTest, AnExistingLibraryIsNeverReplacedAndAMalformedOneLoadsEmpty)
+{
+    const auto presets = LumovanceAudioProcessor::getPresetFolder();
+    ASSERT_TRUE (presets.createDirectory());
+    const auto userFile = presets.getChildFile ("user.patterns");
+
+    for (const auto* text : { "", "<PATTERNS><PATTERN name=\"Cut", "<OTHER><PATTERN name=\"A\" steps=\"1\"/></OTHER>" })
+    {
+        SCOPED_TRACE (text);
+        ASSERT_TRUE (*text == 0 ? (userFile.deleteFile() && userFile.create().wasOk()) : userFile.replaceWithText (text));
+
+        CapturingLogger log;
+        LumovanceAudioProcessor processor;
+
+        EXPECT_TRUE (processor.getPatternLibrary().getEntries().empty());
+        EXPECT_EQ (userFile.loadFileAsString(), juce::String (text));
+        EXPECT_EQ (processor.getCurrentPatternName(), "Major Triad Oct");
+        EXPECT_EQ (log.countStartingWith ("Failed"), 0);
+    }
+}
+
+TEST_F (PatternLibraryTest, LoadTrimsNamesAndSkipsUnusableElements)
+{
+    loadFrom (R"(<pattern name="  Spaced  " steps="0,12"/>
+<PATTERN name="   " steps="0"/>
+<PATTERN name="Far" steps="60,-60"/>
+<PATTERN steps="1"/>
+<PATTERN name="No steps"/>
+<NOTE name="Other" steps="1"/>
+<PATTERN name="Spaced" steps="5"/>)", "patterns");
+
+    EXPECT_EQ (names(), juce::StringArray ({ "Spaced", "Spaced" }));
+    EXPECT_EQ (library.findPattern ("spaced"), 0);
+    EXPECT_EQ (library.getPattern (" SPACED ")->steps, (Steps { 0, 12 }));
+}
+
+TEST_F (PatternLibraryTest, LookupsIgnoreCaseAndSurroundingBlanks)
+{
+    loadFrom (threeEntries);
+
+    EXPECT_EQ (library.findPattern ("fourth"), 1);
+    EXPECT_EQ (library.findPattern ("  RISE\t"), 2);
+    EXPECT_EQ (library.findPattern ("Fift"), -1);
+    EXPECT_EQ (library.findPattern (""), -1);
+    EXPECT_EQ (library.findPattern ("   "), -1);
+    EXPECT_FALSE (library.getPattern ("Sixth").has_value());
+    EXPECT_EQ (library.getPattern ("fifth")->name, "Fifth");
+}
+
+TEST_F (PatternLibraryTest, AddReplaceRenameAndDeleteAreWrittenThrough)
+{
+    loadFrom (threeEntries);
+
+    EXPECT_FALSE (library.addOrReplacePattern ("fifth", { 0, 19 }, false));
+    EXPECT_EQ (library.getPattern ("Fifth")->steps, (Steps { 0, 7 }));
+
+    EXPECT_TRUE (library.addOrReplacePattern (" fifth ", { 0, 19 }, true));
+    EXPECT_EQ (library.getEntries()[0].name, "Fifth");
+    EXPECT_EQ (library.getEntries()[0].steps, (Steps { 0, 19 }));
+
+    EXPECT_FALSE (library.addOrReplacePattern ("   ", { 1 }, false));
+    EXPECT_FALSE (library.addOrReplacePattern ("Empty", {}, false));
+    EXPECT_TRUE (library.addOrReplacePattern ("  New One ", { 1, -99, 3 }, false));
+    EXPECT_EQ (names(), juce::StringArray ({ "Fifth", "Fourth", "Rise", "New One" }));
+
+    EXPECT_TRUE (library.renamePattern ("Fifth", "fifth"));
+    EXPECT_FALSE (library.renamePattern ("fifth", "Fourth"));
+    EXPECT_FALSE (library.renamePattern ("fifth", "   "));
+    EXPECT_FALSE (library.renamePattern ("Missing", "Other"));
+    EXPECT_TRUE (library.renamePattern ("RISE", "  Climb "));
+    EXPECT_EQ (names(), juce::StringArray ({ "fifth", "Fourth", "Climb", "New One" }));
+
+    EXPECT_TRUE (library.deletePattern ("fourth"));
+    EXPECT_FALSE (library.deletePattern ("fourth"));
+    EXPECT_EQ (names(), juce::StringArray ({ "fifth", "Climb", "New One" }));
+
+    EXPECT_EQ (namesOnDisk(), names());
+
+    PatternLibrary reread;
+    reread.setFolder (folder);
+    EXPECT_EQ (reread.getEntries()[0].steps, (Steps { 0, 19 }));
+    EXPECT_EQ (reread.getEntries()[2].steps, (Steps { 1, -99, 3 }));
+}
+
+TEST_F (PatternLibraryTest, SaveWritesTheLayoutAndRoundTripsAnyName)
+{
+    loadFrom (threeEntries);
+
+    const auto special = juce::String (juce::CharPointer_UTF8 ("\xc3\x9cber <&\"'> \xe9\x9f\xb3"));
+    ASSERT_TRUE (library.addOrReplacePattern (special, { -48, 48, -99 }, false));
+
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PATTERNS version=\"1\">\r\n"
+                                  "  <PATTERN name=\"Fifth\" steps=\"0,7\"/>\r\n"));
+    EXPECT_TRUE (text.endsWith ("/>\r\n</PATTERNS>\r\n"));
+    EXPECT_TRUE (text.contains ("&lt;&amp;&quot;'&gt;"));
+
+    // Characters beyond ASCII are written as numeric references.
+    for (auto c : text)
+        EXPECT_LT ((int) c, 128);
+
+    EXPECT_EQ (namesOnDisk()[3], special);
+}
+
+TEST_F (PatternLibraryTest, AFailedSaveKeepsTheChangeInMemoryAndTheFileIntact)
+{
+    loadFrom (threeEntries);
+    ASSERT_TRUE (library.save());
+    const auto before = file.loadFileAsString();
+
+    bool added = true;
+    {
+        ScopedFileSizeLimit limit ((rlim_t) before.length());
+        added = library.addOrReplacePattern ("Longer Name Than Fits", { 0, 1, 2, 3 }, false);
+    }
+
+    EXPECT_FALSE (added);
+    EXPECT_EQ (library.findPattern ("Longer Name Than Fits"), 3);
+    EXPECT_EQ (file.loadFileAsString(), before);
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 1);
+
+    // A library that never had a folder has nowhere to write.
+    PatternLibrary detached;
+    EXPECT_FALSE (detached.addOrReplacePattern ("A", { 1 }, false));
+    EXPECT_EQ (detached.getEntries().size(), 1u);
+}
+
+TEST_F (PatternLibraryTest, TheAudioSetUpWalkNeverOverlapsAChange)
+{
+    LumovanceAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+
+    CapturingLogger log;
+    std::atomic<bool> done { false };
+
+    // The audio device may prepare on its own thread while the user edits patterns.
+    std::thread audio ([&]
+    {
+        for (int i = 0; i < 40 && ! done.load(); ++i)
+            processor.prepareToPlay (48000.0, 256);
+    });
+
+    auto& library = processor.getPatternLibrary();
+
+    for (int i = 0; i < 40; ++i)
+    {
+        const auto name = "Walk " + juce::String (i);
+        ASSERT_TRUE (library.addOrReplacePattern (name, { 0, i % 12 }, false));
+        ASSERT_TRUE (library.renamePattern (name, name + " renamed"));
+        ASSERT_TRUE (library.deletePattern (name + " renamed"));
+    }
+
+    done.store (true);
+    audio.join();
+
+    for (const auto& line : log.getLines())
+        EXPECT_TRUE (line.startsWith ("Loaded pattern: ")) << line;
+}

@@ -1,0 +1,84 @@
+#include "engine/LumovanceAudioProcessor.h"
+#include "engine/SettingsFile.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class SettingsFileTest : public ::testing::Test
+{
+protected:
+    ScopedTestHome home;
+    juce::File expectedFile = home.getFolder().getChildFile (".config/Brightfold/Rebounda/Rebounda.settings");
+};
+} // namespace
+
+TEST_F (SettingsFileTest, AMissingFileGivesTheDefaultsAndIsNotCreatedByReading)
+{
+    {
+        LumovanceAudioProcessor processor;
+        auto& settings = processor.getSettingsFile();
+
+        EXPECT_EQ (&settings, &processor.getSettingsFile());
+        EXPECT_EQ (settings.getFile(), expectedFile);
+        EXPECT_EQ (settings.getValue (SettingsFile::selectedUiColourKey, {}), "");
+        EXPECT_EQ (settings.getValue (SettingsFile::standaloneMidiInputKey, {}), "");
+        EXPECT_EQ (settings.getIntValue (SettingsFile::allowedMidiChannelMaskKey, 0xFFFF), 0xFFFF);
+    }
+
+    EXPECT_FALSE (expectedFile.exists());
+    EXPECT_FALSE (home.getFolder().getChildFile ("Brightfold").exists());
+}
+
+TEST_F (SettingsFileTest, AWrittenKeyIsOnDiskAtOnceAndSurvivesANewProcessor)
+{
+    {
+        LumovanceAudioProcessor processor;
+        SettingsFile::setValueAndSave (processor.getSettingsFile(), SettingsFile::selectedUiColourKey, "ffff7f50");
+        SettingsFile::setValueAndSave (processor.getSettingsFile(), SettingsFile::allowedMidiChannelMaskKey, 0);
+
+        // Saved right away, not after the delay.
+        ASSERT_TRUE (expectedFile.existsAsFile());
+        const auto xml = juce::parseXML (expectedFile);
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getTagName(), "PROPERTIES");
+        EXPECT_EQ (xml->getNumChildElements(), 2);
+
+        // A change made without the save is written when the processor goes away.
+        processor.getSettingsFile().setValue (SettingsFile::standaloneMidiOutputKey, "device-42");
+    }
+
+    LumovanceAudioProcessor later;
+    auto& settings = later.getSettingsFile();
+    EXPECT_EQ (settings.getValue (SettingsFile::selectedUiColourKey, {}), "ffff7f50");
+    EXPECT_EQ (settings.getIntValue (SettingsFile::allowedMidiChannelMaskKey, 0xFFFF), 0);
+    EXPECT_EQ (settings.getValue (SettingsFile::standaloneMidiOutputKey, {}), "device-42");
+}
+
+TEST_F (SettingsFileTest, AnUnreadableFileReadsAsEmpty)
+{
+    ASSERT_TRUE (expectedFile.getParentDirectory().createDirectory());
+    ASSERT_TRUE (expectedFile.replaceWithText ("<PROPERTIES><VALUE name=\"selectedUiColour\" val=\"ff0"));
+
+    LumovanceAudioProcessor processor;
+    EXPECT_EQ (processor.getSettingsFile().getValue (SettingsFile::selectedUiColourKey, {}), "");
+}
+
+TEST_F (SettingsFileTest, TheFileFollowsTheConfigFolderOfTheEnvironment)
+{
+    const auto elsewhere = home.getFolder().getChildFile ("xdg");
+    setenv ("XDG_CONFIG_HOME", elsewhere.getFullPathName().toRawUTF8(), 1);
+    EXPECT_EQ (SettingsFile::getFile(), elsewhere.getChildFile ("Brightfold/Rebounda/Rebounda.settings"));
+
+    // Unset or not absolute: the home's ".config".
+    setenv ("XDG_CONFIG_HOME", "relative/path", 1);
+    EXPECT_EQ (SettingsFile::getFile(), expectedFile);
+    unsetenv ("XDG_CONFIG_HOME");
+    EXPECT_EQ (SettingsFile::getFile(), expectedFile);
+
+    const auto options = SettingsFile::getOptions();
+    EXPECT_EQ (options.millisecondsBeforeSaving, 3000);
+    EXPECT_EQ (options.storageFormat, juce::PropertiesFile::storeAsXML);
+    EXPECT_FALSE (options.ignoreCaseOfKeyNames);
+}
