@@ -121,7 +121,7 @@ void LumovanceAudioProcessor::prepareToPlay (double, int)
 
     // What the message thread changed before playback starts reaches the world now, before the
     // walls are rebuilt solid.
-    physics.applyPendingChanges();
+    physics.applyPendingChanges (false);
     physics.detachContactListener();
     physics.buildWalls();
 
@@ -428,10 +428,9 @@ bool LumovanceAudioProcessor::loadPreset (const juce::String& name)
 
     if (contents.noteMask.has_value())
     {
-        // The note mask is never 0: an empty set would silence every note.
         const auto mask = *contents.noteMask & 0xFFF;
-        customScale = mask != (noteMask.load() & 0xFFF);
-        noteMask.store (mask == 0 ? 1 : mask);
+        customScale = mask != (noteRules.getNoteMask() & 0xFFF);
+        noteRules.setNoteMask (mask);
     }
     else
     {
@@ -464,7 +463,7 @@ bool LumovanceAudioProcessor::loadPreset (const juce::String& name)
 void LumovanceAudioProcessor::savePreset (const juce::String& name, uint32_t colour)
 {
     const auto element = PresetFile::createElement ({ getCurrentPatternName(), getPatternStepsText(), colour,
-                                                      noteMask.load(), rootIndex.load(), scaleIndex.load() });
+                                                      noteRules.getNoteMask(), rootIndex.load(), scaleIndex.load() });
 
     for (const auto& id : PresetFile::getSavedParameterIds())
         if (auto* value = parameters.getRawParameterValue (id))
@@ -507,7 +506,10 @@ juce::PropertiesFile& LumovanceAudioProcessor::getSettingsFile()
 
 void LumovanceAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
-    physics.applyPendingChanges();
+    const auto numSamples = buffer.getNumSamples();
+    const auto sampleRate = getSampleRate();
+
+    physics.applyPendingChanges (worldStepsIn (numSamples, sampleRate));
 
     if (physics.consumeWallsDirty())
         physics.buildWalls();
@@ -515,8 +517,6 @@ void LumovanceAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     buffer.clear();
     bodiesToDestroy.clear();
 
-    const auto numSamples = buffer.getNumSamples();
-    const auto sampleRate = getSampleRate();
     const auto modTarget = (int) modValue->load();
     const auto arpType = (int) arpTypeValue->load();
     const auto maxBounces = maxBouncesTable[(size_t) juce::jlimit (0, 8, (int) maxBouncesValue->load())];
@@ -527,8 +527,8 @@ void LumovanceAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     const auto entryActive = patternEntryActive.load();
 
     handleIncomingMidi (midiMessages, numSamples, sampleRate, modTarget, entryActive);
-    stepWorld (numSamples, sampleRate);
-    processBalls (numSamples, arpType, maxBounces, entryActive);
+    const auto worldStepped = stepWorld (numSamples, sampleRate);
+    processBalls (numSamples, arpType, maxBounces, entryActive, worldStepped);
     destroyQueuedBodies();
 
     const auto snapshotLocked = publishSnapshot();
@@ -732,10 +732,17 @@ void LumovanceAudioProcessor::monoRelease (int sample)
         row.fill (nullptr);
 }
 
-void LumovanceAudioProcessor::stepWorld (int numSamples, double sampleRate)
+bool LumovanceAudioProcessor::worldStepsIn (int numSamples, double sampleRate) const noexcept
+{
+    return sampleRate > 0.0
+           && stepAccumulator + ((double) numSamples / sampleRate) * (double) timeScale.load()
+                  >= PhysicsWorld::fixedTimeStep;
+}
+
+bool LumovanceAudioProcessor::stepWorld (int numSamples, double sampleRate)
 {
     if (sampleRate <= 0.0)
-        return;
+        return false;
 
     stepAccumulator += ((double) numSamples / sampleRate) * (double) timeScale.load();
 
@@ -755,9 +762,12 @@ void LumovanceAudioProcessor::stepWorld (int numSamples, double sampleRate)
 
     if (steps == maxStepsPerBlock)
         stepAccumulator = std::fmod (stepAccumulator, PhysicsWorld::fixedTimeStep);
+
+    return steps > 0;
 }
 
-void LumovanceAudioProcessor::processBalls (int numSamples, int arpType, int maxBounces, bool entryActive)
+void LumovanceAudioProcessor::processBalls (int numSamples, int arpType, int maxBounces, bool entryActive,
+                                            bool worldStepped)
 {
     const auto collisionsOn = ballCollisions.load();
 
@@ -768,7 +778,9 @@ void LumovanceAudioProcessor::processBalls (int numSamples, int arpType, int max
         if (ball == nullptr || ball->released)
             continue;
 
-        if (collisionsOn && ball->collisionEnabled == 0 && physics.spawnPositionClear (*body))
+        // Filters change only in blocks that stepped (see PhysicsWorld::setCollisionMask); a block
+        // that did not step has not moved the ball, so waiting for the next one changes nothing.
+        if (collisionsOn && worldStepped && ball->collisionEnabled == 0 && physics.spawnPositionClear (*body))
         {
             PhysicsWorld::setCollisionMask (*body, true);
             ball->collisionEnabled = 1;

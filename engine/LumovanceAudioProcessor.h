@@ -213,8 +213,9 @@ private:
     void launchBall (int key, int velocity, int channel, int sample, int numSamples);
     void releaseKey (int key, int channel, int sample, double sampleRate);
     void monoRelease (int sample);
-    void stepWorld (int numSamples, double sampleRate);
-    void processBalls (int numSamples, int arpType, int maxBounces, bool entryActive);
+    bool worldStepsIn (int numSamples, double sampleRate) const noexcept;
+    bool stepWorld (int numSamples, double sampleRate);
+    void processBalls (int numSamples, int arpType, int maxBounces, bool entryActive, bool worldStepped);
     bool playCountedBounce (b2Body& body, BallState& ball, int numSamples, int arpType, int maxBounces, bool entryActive);
     void endCurrentNote (BallState& ball);
     void removeBall (b2Body& body, BallState& ball);

@@ -98,15 +98,17 @@ void PhysicsWorld::postRestitution (float r) noexcept { pendingRestitution.post 
 void PhysicsWorld::postBallCollisions (bool on) noexcept { pendingBallCollisions.post (on); }
 void PhysicsWorld::postWallsSensor (bool on) noexcept { pendingWallsSensor.post (on); }
 
-void PhysicsWorld::applyPendingChanges() noexcept
+void PhysicsWorld::applyPendingChanges (bool worldWillStep) noexcept
 {
     if (world == nullptr)
         return;
 
     pendingGravity.applyIfPosted ([this] (float g) { setGravity (g); });
     pendingRestitution.applyIfPosted ([this] (float r) { setRestitution (r); });
-    pendingBallCollisions.applyIfPosted ([this] (bool on) { setBallCollisions (on); });
     pendingWallsSensor.applyIfPosted ([this] (bool on) { setWallsSensor (on); });
+
+    if (worldWillStep)
+        pendingBallCollisions.applyIfPosted ([this] (bool on) { setBallCollisions (on); });
 }
 
 //==============================================================================
@@ -235,6 +237,10 @@ void PhysicsWorld::setCollisionMask (b2Body& body, bool withBalls) noexcept
     for (auto* fixture = body.GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
     {
         auto filter = fixture->GetFilterData();
+
+        if (filter.maskBits == mask)
+            continue;
+
         filter.maskBits = mask;
         fixture->SetFilterData (filter); // refilters the fixture's contacts
     }

@@ -103,8 +103,10 @@ public:
     b2World* getWorld() noexcept { return world.get(); }
     const b2World* getWorld() const noexcept { return world.get(); }
 
-    /** Applies what the message thread posted since the last call. */
-    void applyPendingChanges() noexcept;
+    /** Applies what the message thread posted since the last call. A change of the balls'
+        collision filters is applied only when the world is about to step (see refiltering below);
+        otherwise it waits for such a block. */
+    void applyPendingChanges (bool worldWillStep) noexcept;
 
     /** Destroys and rebuilds both walls, always solid, from the current widths. */
     void buildWalls();
@@ -118,7 +120,15 @@ public:
     /** True when no other ball's centre is closer than two radii to this ball's centre. */
     bool spawnPositionClear (b2Body& body);
 
-    /** Gives every fixture of the body the mask of walls plus balls, or of walls only. */
+    /** Gives every fixture of the body the mask of walls plus balls, or of walls only; a fixture
+        that already has that mask is left alone.
+
+        Refiltering: Box2D 2.3 re-buffers a refiltered fixture's broad-phase proxy for pair
+        finding, and when a body is destroyed it removes only one buffered entry of each proxy. A
+        proxy buffered twice between two world steps (made and refiltered, or refiltered twice)
+        and then destroyed leaves a stale entry that corrupts the next step. The buffer is empty
+        right after a step, so the engine refilters only in blocks that step, and never the same
+        fixture twice in one block. */
     static void setCollisionMask (b2Body& body, bool withBalls) noexcept;
 
     void setGravity (float g) noexcept;

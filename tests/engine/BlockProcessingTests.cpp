@@ -572,3 +572,31 @@ TEST (BlockProcessing, ABallRemovedInItsLaunchBlockEndsItsNoteAfterItStarts)
     EXPECT_EQ (out, (Events { E::noteOff (1, 67, 113), E::noteOn (1, 67, 1, 114), E::noteOff (1, 67, 114) }));
     EXPECT_TRUE (engine.processor.getBalls().empty());
 }
+
+TEST (BlockProcessing, CollisionFiltersChangeSafelyInBlocksThatDoNotStep)
+{
+    // 32-sample blocks step the world only every fifth block or so. Balls are made, given ball
+    // collisions and destroyed in between (velocity 1 is below the silent limit, so such a ball
+    // goes in its launch block), and collisions flip on and off: a proxy refiltered twice between
+    // two steps and then destroyed used to leave a stale entry that crashed the next step.
+    EngineHarness engine (48000.0, 32);
+    engine.processor.setDecayFactor (1.0f);
+
+    for (int block = 0; block < 6000; ++block)
+    {
+        if (block % 50 == 0)
+            engine.processor.setBallCollisions (block % 100 != 50);
+
+        Events input;
+
+        if (block % 13 == 0)
+            input.push_back (E::noteOn (1, 40 + block % 40, 1, 0));
+
+        if (block % 29 == 0)
+            input.push_back (E::noteOn (2, 40 + block % 40, 100, 1));
+
+        engine.run (input);
+    }
+
+    EXPECT_FALSE (engine.processor.getBalls().empty());
+}

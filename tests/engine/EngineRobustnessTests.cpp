@@ -93,7 +93,7 @@ TEST_P (NoStuckNotes, EveryNoteEndsOnceTheKeysAreReleased)
     EXPECT_EQ (findStuckNotes (output), "");
 }
 
-INSTANTIATE_TEST_SUITE_P (Seeds, NoStuckNotes, ::testing::Range (1u, 9u));
+INSTANTIATE_TEST_SUITE_P (Seeds, NoStuckNotes, ::testing::Range (1u, 17u));
 
 //==============================================================================
 struct PlayConfig

@@ -15,7 +15,7 @@ constexpr float ballMass = 3.14159265f * 0.15f * 0.15f;
 void runOneBlock (LumovanceAudioProcessor& processor)
 {
     auto& physics = processor.getPhysics();
-    physics.applyPendingChanges();
+    physics.applyPendingChanges (true);
 
     if (physics.consumeWallsDirty())
         physics.buildWalls();

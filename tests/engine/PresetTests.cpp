@@ -31,7 +31,7 @@ bool hasOnlyCrLfLineEnds (const juce::MemoryBlock& block)
 
 float valueOf (LumovanceAudioProcessor& processor, const char* id)
 {
-    return processor.getParameters().getRawParameterValue (id)->load();
+    return processor.getParameterState().getRawParameterValue (id)->load();
 }
 
 /** Every state that a preset load may change, to show that a failed load changed none of it. */
@@ -44,7 +44,7 @@ struct ProcessorSnapshot
     float topWidth = 0.0f;
 
     explicit ProcessorSnapshot (LumovanceAudioProcessor& p)
-        : parameters (p.getParameters().copyState().toXmlString())
+        : parameters (p.getParameterState().copyState().toXmlString())
         , patternName (p.getCurrentPatternName())
         , presetName (p.getCurrentPresetName())
         , steps (p.getCurrentPatternSteps())
@@ -389,6 +389,7 @@ TEST_F (PresetTest, LoadingWorksBeforeAndAfterTheWorldExists)
     processor.prepareToPlay (44100.0, 512);
     juce::AudioBuffer<float> buffer (2, 64);
     juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi); // takes the widths the load left for the walls
     processor.setWallsHidden (true);
     processor.processBlock (buffer, midi);
     ASSERT_TRUE (processor.getPhysics().areWallsSensors());
@@ -461,9 +462,9 @@ TEST_F (PresetTest, OtherRootsAreReadLeniently)
 
     // Any other root is read as the preset itself: what it names applies, the rest stays.
     writePreset ("Html.xml", "<html><body>hello</body></html>");
-    const auto parametersBefore = processor.getParameters().copyState().toXmlString();
+    const auto parametersBefore = processor.getParameterState().copyState().toXmlString();
     ASSERT_TRUE (processor.loadPreset ("Html"));
-    EXPECT_EQ (processor.getParameters().copyState().toXmlString(), parametersBefore);
+    EXPECT_EQ (processor.getParameterState().copyState().toXmlString(), parametersBefore);
     EXPECT_EQ (processor.getCurrentPatternSteps(), (std::vector<int32_t> { 1, 2 }));
     EXPECT_EQ (processor.getCurrentPresetName(), "Html");
 }
