@@ -1,5 +1,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "support/MidiEvents.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -202,4 +204,102 @@ TEST_F (Vst3HostTest, ProcessesBlocksWithMidiAndStaysSilent)
     }
 
     instance->releaseResources();
+}
+
+//==============================================================================
+// The engine's MIDI as a host receives it.
+
+namespace
+{
+/** A hosted instance prepared for playing blocks of one size. */
+struct HostedPlayer
+{
+    HostedPlayer (juce::AudioPluginInstance& pluginInstance, double sampleRate, int size)
+        : instance (pluginInstance), blockSize (size), buffer (2, size)
+    {
+        instance.setPlayConfigDetails (0, 2, sampleRate, blockSize);
+        instance.prepareToPlay (sampleRate, blockSize);
+    }
+
+    ~HostedPlayer() { instance.releaseResources(); }
+
+    std::vector<MidiEvent> run (const std::vector<MidiEvent>& input)
+    {
+        auto midi = toBuffer (input);
+        instance.processBlock (buffer, midi);
+        return toEvents (midi);
+    }
+
+    juce::AudioPluginInstance& instance;
+    int blockSize;
+    juce::AudioBuffer<float> buffer;
+};
+} // namespace
+
+TEST_F (Vst3HostTest, ANoteOnLaunchesABallWhoseNoteTheHostReceives)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    HostedPlayer player (*instance, 48000.0, 512);
+
+    const auto out = player.run ({ MidiEvent::noteOn (1, 60, 100, 10) });
+
+    EXPECT_EQ (out, (std::vector<MidiEvent> { MidiEvent::noteOff (1, 60, 9), MidiEvent::noteOn (1, 60, 100, 10) }));
+}
+
+TEST_F (Vst3HostTest, EveryNoteEndsOnceTheKeysAreReleased)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    HostedPlayer player (*instance, 44100.0, 256);
+
+    juce::Random random (7);
+    std::vector<MidiEvent> all;
+    std::vector<int> held;
+
+    auto play = [&] (const std::vector<MidiEvent>& input)
+    {
+        for (const auto& e : player.run (input))
+            all.push_back (e);
+    };
+
+    for (int block = 0; block < 1200; ++block)
+    {
+        std::vector<MidiEvent> input;
+
+        if (random.nextInt (100) < 20)
+        {
+            const auto key = 48 + random.nextInt (24);
+            input.push_back (MidiEvent::noteOn (1, key, 1 + random.nextInt (127), random.nextInt (128)));
+            held.push_back (key);
+        }
+
+        if (! held.empty() && random.nextInt (100) < 15)
+        {
+            const auto index = (size_t) random.nextInt ((int) held.size());
+            input.push_back (MidiEvent::noteOff (1, held[index], 200));
+            held.erase (held.begin() + (long) index);
+        }
+
+        play (input);
+    }
+
+    std::vector<MidiEvent> releaseAll;
+
+    for (auto key : held)
+        releaseAll.push_back (MidiEvent::noteOff (1, key, 0));
+
+    play (releaseAll);
+
+    // A minute of silence: far longer than any ball lives.
+    for (int block = 0; block < 44100 * 60 / 256; ++block)
+        play ({});
+
+    size_t noteOns = 0;
+
+    for (const auto& e : all)
+        noteOns += e.isNoteOn() ? 1 : 0;
+
+    EXPECT_GT (noteOns, 100u);
+    EXPECT_EQ (findStuckNotes (all), "");
 }
