@@ -1,9 +1,5 @@
 #include "ui/NoArrowLookAndFeel.h"
 
-NoArrowLookAndFeel::NoArrowLookAndFeel (const juce::Colour* accentColourToUse) : accentColour (accentColourToUse)
-{
-}
-
 void NoArrowLookAndFeel::drawComboBox (juce::Graphics& g,
                                        int /*width*/,
                                        int /*height*/,
@@ -24,12 +20,4 @@ void NoArrowLookAndFeel::drawComboBox (juce::Graphics& g,
     g.setColour (accent.withAlpha ((juce::uint8) 0x40));
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 3.0f);
     g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), 3.0f, 1.0f);
-}
-
-void NoArrowLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
-{
-    label.setBounds (4, 0, box.getWidth() - 8, box.getHeight());
-
-    if (label.getJustificationType() != juce::Justification::centred)
-        label.setJustificationType (juce::Justification::centred);
 }

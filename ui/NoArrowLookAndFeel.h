@@ -1,17 +1,13 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/AccentComboLookAndFeel.h"
 
 /** Draws a combo box as a faint accent-tinted panel with centred accent-coloured text and no arrow.
-
-    The accent colour is read through the owner's pointer at every drawing, so a change of colour only
-    needs a repaint.
 */
-class NoArrowLookAndFeel final : public juce::LookAndFeel_V4
+class NoArrowLookAndFeel final : public AccentComboLookAndFeel
 {
 public:
-    /** The colour must outlive this object. */
-    explicit NoArrowLookAndFeel (const juce::Colour* accentColourToUse);
+    using AccentComboLookAndFeel::AccentComboLookAndFeel;
 
     void drawComboBox (juce::Graphics& g,
                        int width,
@@ -22,10 +18,7 @@ public:
                        int buttonW,
                        int buttonH,
                        juce::ComboBox& box) override;
-    void positionComboBoxText (juce::ComboBox& box, juce::Label& label) override;
 
 private:
-    const juce::Colour* accentColour;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NoArrowLookAndFeel)
 };

@@ -1,9 +1,5 @@
 #include "ui/comboBoxLookAndFeel.h"
 
-comboBoxLookAndFeel::comboBoxLookAndFeel (const juce::Colour* accentColourToUse) : accentColour (accentColourToUse)
-{
-}
-
 void comboBoxLookAndFeel::drawComboBox (juce::Graphics& g,
                                         int /*width*/,
                                         int /*height*/,
@@ -26,12 +22,4 @@ void comboBoxLookAndFeel::drawComboBox (juce::Graphics& g,
 
     g.setColour (accent.brighter (0.25f));
     g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), 3.0f, 1.0f);
-}
-
-void comboBoxLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
-{
-    label.setBounds (4, 0, box.getWidth() - 8, box.getHeight());
-
-    if (label.getJustificationType() != juce::Justification::centred)
-        label.setJustificationType (juce::Justification::centred);
 }

@@ -1,18 +1,14 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/AccentComboLookAndFeel.h"
 
 /** Draws the note-set keyboard's combo boxes: a dark accent body, a bright accent rim, accent text and
     no arrow.
-
-    The accent colour is read through the owner's pointer at every drawing, so a change of colour only
-    needs a repaint.
 */
-class comboBoxLookAndFeel final : public juce::LookAndFeel_V4
+class comboBoxLookAndFeel : public AccentComboLookAndFeel
 {
 public:
-    /** The colour must outlive this object. */
-    explicit comboBoxLookAndFeel (const juce::Colour* accentColourToUse);
+    using AccentComboLookAndFeel::AccentComboLookAndFeel;
 
     void drawComboBox (juce::Graphics& g,
                        int width,
@@ -23,10 +19,7 @@ public:
                        int buttonW,
                        int buttonH,
                        juce::ComboBox& box) override;
-    void positionComboBoxText (juce::ComboBox& box, juce::Label& label) override;
 
 private:
-    const juce::Colour* accentColour;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (comboBoxLookAndFeel)
 };
