@@ -398,7 +398,9 @@ TEST_P (SplitGate, LetsOnlyTheChosenWallsPlay)
         sounded.push_back (! noteOnsOf (out).empty());
 
         if (noteOnsOf (out).empty())
+        {
             EXPECT_TRUE (out.empty()) << "a held-back bounce leaves the previous note sounding";
+        }
     }
 
     EXPECT_EQ (sounded, GetParam().soundsAtBounce);
