@@ -31,7 +31,9 @@ Launch launchFor (int index)
 class EngineWorld
 {
 public:
-    EngineWorld (int balls, int blockSize) : wanted (balls), buffer (2, blockSize)
+    EngineWorld (int balls, int blockSize)
+        : wanted (balls)
+        , buffer (2, blockSize)
     {
         processor.setPlayConfigDetails (0, 2, sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
@@ -78,7 +80,10 @@ private:
 class BareWorld
 {
 public:
-    BareWorld (int balls, int size) : wanted (balls), blockSize (size), world (b2Vec2 (0.0f, -9.81f))
+    BareWorld (int balls, int size)
+        : wanted (balls)
+        , blockSize (size)
+        , world (b2Vec2 (0.0f, -9.81f))
     {
         world.SetContactListener (&listener);
         addWall (2.6f, 0.7f);
@@ -203,8 +208,14 @@ void runBlocks (benchmark::State& state)
     state.counters["block"] = blockSize;
 }
 
-void BM_Engine (benchmark::State& state) { runBlocks<EngineWorld> (state); }
-void BM_BareBox2D (benchmark::State& state) { runBlocks<BareWorld> (state); }
+void BM_Engine (benchmark::State& state)
+{
+    runBlocks<EngineWorld> (state);
+}
+void BM_BareBox2D (benchmark::State& state)
+{
+    runBlocks<BareWorld> (state);
+}
 
 void cases (benchmark::internal::Benchmark* b)
 {
@@ -240,8 +251,7 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf ("\n%6s %6s %14s %14s %8s %10s\n", "balls", "block", "engine us", "bare us", "ratio",
-                     "load %");
+        std::printf ("\n%6s %6s %14s %14s %8s %10s\n", "balls", "block", "engine us", "bare us", "ratio", "load %");
 
         for (const auto& [key, entry] : results)
         {

@@ -12,8 +12,8 @@ namespace
 {
 // The parameters whose changes the processor listens to; parameterChanged does nothing, the
 // editor's controls carry the values into the engine.
-const char* const listenedParameterIds[] = { "velocity", "bounce", "decay",  "gravity", "time",
-                                             "collision", "dynamic", "mono", "panic", "decay_after_release" };
+const char* const listenedParameterIds[] = { "velocity",  "bounce",  "decay", "gravity", "time",
+                                             "collision", "dynamic", "mono",  "panic",   "decay_after_release" };
 
 juce::NormalisableRange<float> skewedRange (float start, float end, float interval, float centre)
 {
@@ -60,34 +60,31 @@ juce::AudioProcessorValueTreeState::ParameterLayout LumovanceAudioProcessor::cre
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    layout.add (std::make_unique<juce::AudioParameterFloat> (ParameterID { "launch_pos", 1 }, "Launch Position",
-                                                             0.0f, 1.0f, 0.05f),
-                std::make_unique<juce::AudioParameterFloat> (ParameterID { "top_width", 1 }, "Top Width", 0.5f, 8.0f,
-                                                             5.0f),
-                std::make_unique<juce::AudioParameterFloat> (ParameterID { "bottom_width", 1 }, "Bottom Width",
-                                                             0.5f, 8.0f, 1.2f),
-                std::make_unique<juce::AudioParameterFloat> (ParameterID { "gravity", 1 }, "Gravity",
-                                                             skewedRange (0.0f, 196.0f, 0.02f, 9.8f), 9.8f),
-                std::make_unique<juce::AudioParameterFloat> (ParameterID { "bounce", 1 }, "Bounce", 0.5f, 1.0f,
-                                                             0.85f),
-                std::make_unique<juce::AudioParameterFloat> (ParameterID { "velocity", 1 }, "Velocity", 0.0f, 127.0f,
-                                                             113.0f),
-                std::make_unique<juce::AudioParameterFloat> (
-                    ParameterID { "decay", 1 }, "Decay", juce::NormalisableRange<float> (0.2f, 1.0f, 0.01f, 1.0f),
-                    0.84f),
-                std::make_unique<juce::AudioParameterFloat> (ParameterID { "time", 1 }, "Time",
-                                                             skewedRange (0.1f, 2.0f, 0.01f, 0.5f), 1.27f),
-                std::make_unique<juce::AudioParameterInt> (ParameterID { "arp_type", 1 }, "Arpeggiator", 0, 8, 3),
-                std::make_unique<juce::AudioParameterInt> (ParameterID { "root_key", 1 }, "Root Key", 0, 11, 1),
-                std::make_unique<juce::AudioParameterInt> (ParameterID { "scale", 1 }, "Scale", 0, 6, 0),
-                std::make_unique<juce::AudioParameterInt> (ParameterID { "mod", 1 }, "Mod Wheel", 0, 5, 0),
-                std::make_unique<juce::AudioParameterInt> (ParameterID { "max_bounces", 1 }, "Max Bounces", 0, 8, 8),
-                std::make_unique<juce::AudioParameterBool> (ParameterID { "collision", 1 }, "Collision", false),
-                std::make_unique<juce::AudioParameterBool> (ParameterID { "dynamic", 1 }, "Dynamic", false),
-                std::make_unique<juce::AudioParameterBool> (ParameterID { "decay_after_release", 1 },
-                                                            "Decay_after_release", false),
-                std::make_unique<juce::AudioParameterBool> (ParameterID { "mono", 1 }, "mono", false),
-                std::make_unique<juce::AudioParameterBool> (ParameterID { "panic", 1 }, "Panic", false));
+    layout.add (
+        std::make_unique<juce::AudioParameterFloat> (ParameterID { "launch_pos", 1 }, "Launch Position", 0.0f, 1.0f,
+                                                     0.05f),
+        std::make_unique<juce::AudioParameterFloat> (ParameterID { "top_width", 1 }, "Top Width", 0.5f, 8.0f, 5.0f),
+        std::make_unique<juce::AudioParameterFloat> (ParameterID { "bottom_width", 1 }, "Bottom Width", 0.5f, 8.0f,
+                                                     1.2f),
+        std::make_unique<juce::AudioParameterFloat> (ParameterID { "gravity", 1 }, "Gravity",
+                                                     skewedRange (0.0f, 196.0f, 0.02f, 9.8f), 9.8f),
+        std::make_unique<juce::AudioParameterFloat> (ParameterID { "bounce", 1 }, "Bounce", 0.5f, 1.0f, 0.85f),
+        std::make_unique<juce::AudioParameterFloat> (ParameterID { "velocity", 1 }, "Velocity", 0.0f, 127.0f, 113.0f),
+        std::make_unique<juce::AudioParameterFloat> (ParameterID { "decay", 1 }, "Decay",
+                                                     juce::NormalisableRange<float> (0.2f, 1.0f, 0.01f, 1.0f), 0.84f),
+        std::make_unique<juce::AudioParameterFloat> (ParameterID { "time", 1 }, "Time",
+                                                     skewedRange (0.1f, 2.0f, 0.01f, 0.5f), 1.27f),
+        std::make_unique<juce::AudioParameterInt> (ParameterID { "arp_type", 1 }, "Arpeggiator", 0, 8, 3),
+        std::make_unique<juce::AudioParameterInt> (ParameterID { "root_key", 1 }, "Root Key", 0, 11, 1),
+        std::make_unique<juce::AudioParameterInt> (ParameterID { "scale", 1 }, "Scale", 0, 6, 0),
+        std::make_unique<juce::AudioParameterInt> (ParameterID { "mod", 1 }, "Mod Wheel", 0, 5, 0),
+        std::make_unique<juce::AudioParameterInt> (ParameterID { "max_bounces", 1 }, "Max Bounces", 0, 8, 8),
+        std::make_unique<juce::AudioParameterBool> (ParameterID { "collision", 1 }, "Collision", false),
+        std::make_unique<juce::AudioParameterBool> (ParameterID { "dynamic", 1 }, "Dynamic", false),
+        std::make_unique<juce::AudioParameterBool> (ParameterID { "decay_after_release", 1 }, "Decay_after_release",
+                                                    false),
+        std::make_unique<juce::AudioParameterBool> (ParameterID { "mono", 1 }, "mono", false),
+        std::make_unique<juce::AudioParameterBool> (ParameterID { "panic", 1 }, "Panic", false));
 
     return layout;
 }
@@ -127,16 +124,14 @@ void LumovanceAudioProcessor::prepareToPlay (double, int)
 
     // This may run on the audio device's thread while the message thread edits the library: the
     // walk holds the library's lock, which every change of its list takes too.
-    patternLibrary.forEachEntry ([] (const PatternEntry& entry)
-    {
-        juce::Logger::writeToLog ("Loaded pattern: " + entry.name + " steps: " + juce::String ((int) entry.steps.size()));
-    });
+    patternLibrary.forEachEntry (
+        [] (const PatternEntry& entry) {
+            juce::Logger::writeToLog ("Loaded pattern: " + entry.name +
+                                      " steps: " + juce::String ((int) entry.steps.size()));
+        });
 }
 
-void LumovanceAudioProcessor::releaseResources()
-{
-}
-
+void LumovanceAudioProcessor::releaseResources() {}
 
 double LumovanceAudioProcessor::getTailLengthSeconds() const
 {
@@ -175,18 +170,14 @@ int LumovanceAudioProcessor::getCurrentProgram()
     return 0;
 }
 
-void LumovanceAudioProcessor::setCurrentProgram (int)
-{
-}
+void LumovanceAudioProcessor::setCurrentProgram (int) {}
 
 const juce::String LumovanceAudioProcessor::getProgramName (int)
 {
     return {};
 }
 
-void LumovanceAudioProcessor::changeProgramName (int, const juce::String&)
-{
-}
+void LumovanceAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void LumovanceAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -208,9 +199,7 @@ bool LumovanceAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts
     return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
 }
 
-void LumovanceAudioProcessor::parameterChanged (const juce::String&, float)
-{
-}
+void LumovanceAudioProcessor::parameterChanged (const juce::String&, float) {}
 
 //==============================================================================
 void LumovanceAudioProcessor::setDecayFactor (float value) noexcept
@@ -312,8 +301,7 @@ b2Body* LumovanceAudioProcessor::createBallBody()
 void LumovanceAudioProcessor::applyLaunchImpulse (b2Body& body, int velocity) noexcept
 {
     const auto strength = launchImpulse.load();
-    const auto k = dynamicVelocity.load() == 0 ? strength * 0.0078125f * 3.0f
-                                               : (float) velocity / (128.0f - strength);
+    const auto k = dynamicVelocity.load() == 0 ? strength * 0.0078125f * 3.0f : (float) velocity / (128.0f - strength);
     PhysicsWorld::applyImpulse (body, k);
 }
 
@@ -734,9 +722,8 @@ void LumovanceAudioProcessor::monoRelease (int sample)
 
 bool LumovanceAudioProcessor::worldStepsIn (int numSamples, double sampleRate) const noexcept
 {
-    return sampleRate > 0.0
-           && stepAccumulator + ((double) numSamples / sampleRate) * (double) timeScale.load()
-                  >= PhysicsWorld::fixedTimeStep;
+    return sampleRate > 0.0 && stepAccumulator + ((double) numSamples / sampleRate) * (double) timeScale.load() >=
+                                   PhysicsWorld::fixedTimeStep;
 }
 
 bool LumovanceAudioProcessor::stepWorld (int numSamples, double sampleRate)
@@ -796,8 +783,8 @@ void LumovanceAudioProcessor::processBalls (int numSamples, int arpType, int max
 
         const auto velocity = body->GetLinearVelocity();
         const auto outside = position.y < -20.0f || position.x < -20.0f || position.x > 30.0f || position.y > 60.0f;
-        const auto notFinite = ! std::isfinite (position.x) || ! std::isfinite (position.y)
-                               || ! std::isfinite (velocity.x) || ! std::isfinite (velocity.y);
+        const auto notFinite = ! std::isfinite (position.x) || ! std::isfinite (position.y) ||
+                               ! std::isfinite (velocity.x) || ! std::isfinite (velocity.y);
         const auto stalled = (! body->IsAwake() || std::abs (velocity.x) < 0.1f) && ! ball->currentNote.active;
 
         if (outside || notFinite || ball->velocity < 1.1f || stalled)
@@ -871,7 +858,8 @@ bool LumovanceAudioProcessor::playCountedBounce (b2Body& body, BallState& ball, 
     const auto channel = noteRules.findFreeChannel (ball.currentNote.channel, note);
 
     // Bounce notes start at sample 8 of the block; a block shorter than that gets them at its end.
-    noteRules.queueNoteOn (id, channel, note, (uint8_t) (int) ball.velocity, std::min (8, std::max (0, numSamples - 1)));
+    noteRules.queueNoteOn (id, channel, note, (uint8_t) (int) ball.velocity,
+                           std::min (8, std::max (0, numSamples - 1)));
 
     const auto offScheduled = ! ball.held;
 

@@ -23,8 +23,7 @@
     runs processBlock. The engine settings below are atomics written by the message thread and read
     by the audio thread; the live world is changed only by the audio thread (see PhysicsWorld).
 */
-class LumovanceAudioProcessor final : public juce::AudioProcessor,
-                                      public juce::AudioProcessorValueTreeState::Listener
+class LumovanceAudioProcessor final : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     LumovanceAudioProcessor();
@@ -216,7 +215,8 @@ private:
     bool worldStepsIn (int numSamples, double sampleRate) const noexcept;
     bool stepWorld (int numSamples, double sampleRate);
     void processBalls (int numSamples, int arpType, int maxBounces, bool entryActive, bool worldStepped);
-    bool playCountedBounce (b2Body& body, BallState& ball, int numSamples, int arpType, int maxBounces, bool entryActive);
+    bool playCountedBounce (b2Body& body, BallState& ball, int numSamples, int arpType, int maxBounces,
+                            bool entryActive);
     void endCurrentNote (BallState& ball);
     void removeBall (b2Body& body, BallState& ball);
     void destroyQueuedBodies();

@@ -260,7 +260,8 @@ void NoteRules::writeNoteEvents (juce::MidiBuffer& out)
             if (inRange)
                 soundingNotes[event.channel][event.note] = { event.noteId, event.channel, event.note, true };
 
-            const uint8_t noteOn[] = { (uint8_t) (0x90 | channelBits), key, (uint8_t) std::min<int> (event.velocity, 127) };
+            const uint8_t noteOn[] = { (uint8_t) (0x90 | channelBits), key,
+                                       (uint8_t) std::min<int> (event.velocity, 127) };
             out.addEvent (noteOn, 3, event.sampleOffset);
         }
     }

@@ -17,7 +17,10 @@ class PatternEntryNotes final : private juce::AsyncUpdater
 {
 public:
     /** The receiver is owned elsewhere and is read and written on the message thread only. */
-    explicit PatternEntryNotes (const std::function<void (int)>& receiverToCall) : receiver (receiverToCall) {}
+    explicit PatternEntryNotes (const std::function<void (int)>& receiverToCall)
+        : receiver (receiverToCall)
+    {
+    }
     ~PatternEntryNotes() override { cancelPendingUpdate(); }
 
     /** Audio thread. Notes beyond the FIFO's room are dropped rather than waited for. */

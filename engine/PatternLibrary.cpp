@@ -32,8 +32,7 @@ int32_t parseIntegerPrefix (const juce::String& text)
         value = -value;
 
     return (int32_t) juce::jlimit ((int64_t) std::numeric_limits<int32_t>::min(),
-                                   (int64_t) std::numeric_limits<int32_t>::max(),
-                                   value);
+                                   (int64_t) std::numeric_limits<int32_t>::max(), value);
 }
 
 std::vector<int32_t> parsePatternSteps (const juce::String& text)

@@ -93,10 +93,22 @@ float PhysicsWorld::leftWallXAt (float y) const noexcept
 }
 
 //==============================================================================
-void PhysicsWorld::postGravity (float g) noexcept { pendingGravity.post (g); }
-void PhysicsWorld::postRestitution (float r) noexcept { pendingRestitution.post (r); }
-void PhysicsWorld::postBallCollisions (bool on) noexcept { pendingBallCollisions.post (on); }
-void PhysicsWorld::postWallsSensor (bool on) noexcept { pendingWallsSensor.post (on); }
+void PhysicsWorld::postGravity (float g) noexcept
+{
+    pendingGravity.post (g);
+}
+void PhysicsWorld::postRestitution (float r) noexcept
+{
+    pendingRestitution.post (r);
+}
+void PhysicsWorld::postBallCollisions (bool on) noexcept
+{
+    pendingBallCollisions.post (on);
+}
+void PhysicsWorld::postWallsSensor (bool on) noexcept
+{
+    pendingWallsSensor.post (on);
+}
 
 void PhysicsWorld::applyPendingChanges (bool worldWillStep) noexcept
 {
@@ -290,6 +302,6 @@ void PhysicsWorld::setWallsSensor (bool on) noexcept
 
 bool PhysicsWorld::areWallsSensors() const noexcept
 {
-    return leftWallBody != nullptr && leftWallBody->GetFixtureList() != nullptr
-           && leftWallBody->GetFixtureList()->IsSensor();
+    return leftWallBody != nullptr && leftWallBody->GetFixtureList() != nullptr &&
+           leftWallBody->GetFixtureList()->IsSensor();
 }

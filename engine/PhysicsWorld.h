@@ -18,7 +18,11 @@ public:
 class BallOverlapQueryCallback final : public b2QueryCallback
 {
 public:
-    BallOverlapQueryCallback (b2Body* askingBody, float ballRadius) : body (askingBody), radius (ballRadius) {}
+    BallOverlapQueryCallback (b2Body* askingBody, float ballRadius)
+        : body (askingBody)
+        , radius (ballRadius)
+    {
+    }
 
     bool ReportFixture (b2Fixture* fixture) override;
 

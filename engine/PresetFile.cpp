@@ -6,10 +6,10 @@
 
 const juce::StringArray& PresetFile::getSavedParameterIds()
 {
-    static const juce::StringArray ids { "bounce",      "decay", "velocity", "gravity", "time",
-                                         "arp_type",    "dynamic", "collision", "max_bounces", "mod",
-                                         "mono",        "decay_after_release", "bottom_width", "top_width",
-                                         "launch_pos" };
+    static const juce::StringArray ids { "bounce",       "decay",     "velocity",  "gravity",
+                                         "time",         "arp_type",  "dynamic",   "collision",
+                                         "max_bounces",  "mod",       "mono",      "decay_after_release",
+                                         "bottom_width", "top_width", "launch_pos" };
     return ids;
 }
 

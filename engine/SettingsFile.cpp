@@ -18,18 +18,17 @@ juce::PropertiesFile::Options SettingsFile::getOptions()
 
 juce::File SettingsFile::getFile()
 {
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     // The framework's default would put "Brightfold/Rebounda" straight into the home folder.
     const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
-    const auto base = juce::File::isAbsolutePath (configHome) ? juce::File (configHome)
-                                                             : juce::File ("~/.config");
+    const auto base = juce::File::isAbsolutePath (configHome) ? juce::File (configHome) : juce::File ("~/.config");
     const auto options = getOptions();
     return base.getChildFile (options.folderName)
         .getChildFile (options.applicationName)
         .withFileExtension (options.filenameSuffix);
-   #else
+#else
     return getOptions().getDefaultFile();
-   #endif
+#endif
 }
 
 std::unique_ptr<juce::PropertiesFile> SettingsFile::create()

@@ -8,7 +8,10 @@ class AccentComboLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
     /** The colour must outlive this object. */
-    explicit AccentComboLookAndFeel (const juce::Colour* accentColourToUse) : accentColour (accentColourToUse) {}
+    explicit AccentComboLookAndFeel (const juce::Colour* accentColourToUse)
+        : accentColour (accentColourToUse)
+    {
+    }
 
     void positionComboBoxText (juce::ComboBox& box, juce::Label& label) override
     {

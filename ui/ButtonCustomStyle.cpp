@@ -1,19 +1,16 @@
 #include "ui/ButtonCustomStyle.h"
 
-ButtonCustomStyle::ButtonCustomStyle (const juce::Colour* accentColourToUse) : accentColour (accentColourToUse)
+ButtonCustomStyle::ButtonCustomStyle (const juce::Colour* accentColourToUse)
+    : accentColour (accentColourToUse)
 {
 }
 
-void ButtonCustomStyle::drawButtonBackground (juce::Graphics& g,
-                                              juce::Button& button,
+void ButtonCustomStyle::drawButtonBackground (juce::Graphics& g, juce::Button& button,
                                               const juce::Colour& /*backgroundColour*/,
-                                              bool shouldDrawButtonAsHighlighted,
-                                              bool shouldDrawButtonAsDown)
+                                              bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
     const auto accent = *accentColour;
-    const juce::Rectangle<float> bounds (0.5f,
-                                         0.5f,
-                                         juce::jmax ((float) button.getWidth() - 1.0f, 0.0f),
+    const juce::Rectangle<float> bounds (0.5f, 0.5f, juce::jmax ((float) button.getWidth() - 1.0f, 0.0f),
                                          juce::jmax ((float) button.getHeight() - 1.0f, 0.0f));
     const auto on = button.getToggleState();
 
@@ -40,15 +37,13 @@ void ButtonCustomStyle::drawButtonBackground (juce::Graphics& g,
     }
 }
 
-void ButtonCustomStyle::drawButtonText (juce::Graphics& g,
-                                        juce::TextButton& button,
-                                        bool /*shouldDrawButtonAsHighlighted*/,
-                                        bool shouldDrawButtonAsDown)
+void ButtonCustomStyle::drawButtonText (juce::Graphics& g, juce::TextButton& button,
+                                        bool /*shouldDrawButtonAsHighlighted*/, bool shouldDrawButtonAsDown)
 {
     g.setFont (getTextButtonFont (button, button.getHeight()));
 
-    auto textColour = button.getToggleState() ? juce::Colour (0xff000000)
-                                              : accentColour->withAlpha ((juce::uint8) 0xbf);
+    auto textColour =
+        button.getToggleState() ? juce::Colour (0xff000000) : accentColour->withAlpha ((juce::uint8) 0xbf);
 
     // isEnabled() also answers for the parents, so a disabled panel dims its buttons too.
     if (! button.isEnabled())
@@ -57,11 +52,6 @@ void ButtonCustomStyle::drawButtonText (juce::Graphics& g,
         textColour = textColour.withMultipliedAlpha (0.75f);
 
     g.setColour (textColour);
-    g.drawFittedText (button.getButtonText(),
-                      0,
-                      0,
-                      button.getWidth(),
-                      button.getHeight(),
-                      juce::Justification::centred,
+    g.drawFittedText (button.getButtonText(), 0, 0, button.getWidth(), button.getHeight(), juce::Justification::centred,
                       1);
 }

@@ -14,14 +14,9 @@ public:
     /** The colour must outlive this object. */
     explicit ButtonCustomStyle (const juce::Colour* accentColourToUse);
 
-    void drawButtonBackground (juce::Graphics& g,
-                               juce::Button& button,
-                               const juce::Colour& backgroundColour,
-                               bool shouldDrawButtonAsHighlighted,
-                               bool shouldDrawButtonAsDown) override;
-    void drawButtonText (juce::Graphics& g,
-                         juce::TextButton& button,
-                         bool shouldDrawButtonAsHighlighted,
+    void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool shouldDrawButtonAsHighlighted,
                          bool shouldDrawButtonAsDown) override;
 
 private:

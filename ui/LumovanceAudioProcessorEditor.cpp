@@ -18,9 +18,7 @@ void LumovanceAudioProcessorEditor::paint (juce::Graphics& g)
     g.fillAll (juce::Colour (0xff101418));
 }
 
-void LumovanceAudioProcessorEditor::resized()
-{
-}
+void LumovanceAudioProcessorEditor::resized() {}
 
 void LumovanceAudioProcessorEditor::timerCallback()
 {

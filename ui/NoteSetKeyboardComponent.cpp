@@ -175,9 +175,7 @@ void NoteSetKeyboardComponent::mouseDown (const juce::MouseEvent& e)
 {
     const auto point = e.position;
     const auto hits = [&point] (const juce::Rectangle<float>& r)
-    {
-        return point.x >= r.getX() && point.y >= r.getY() && point.x < r.getRight() && point.y < r.getBottom();
-    };
+    { return point.x >= r.getX() && point.y >= r.getY() && point.x < r.getRight() && point.y < r.getBottom(); };
 
     // Black keys lie on top of the white ones, so they take the press first.
     for (auto pitchClass : blackKeyOrder)
@@ -284,15 +282,13 @@ juce::Rectangle<float> NoteSetKeyboardComponent::keyArea() const
 void NoteSetKeyboardComponent::layoutKeys (juce::Rectangle<float> area)
 {
     for (size_t k = 0; k < whiteKeyOrder.size(); ++k)
-        keyRects[(size_t) whiteKeyOrder[k]] =
-            { area.getX() + whiteKeyWidth * (float) k, area.getY(), whiteKeyWidth, area.getHeight() };
+        keyRects[(size_t) whiteKeyOrder[k]] = { area.getX() + whiteKeyWidth * (float) k, area.getY(), whiteKeyWidth,
+                                                area.getHeight() };
 
     for (auto pitchClass : blackKeyOrder)
-        keyRects[(size_t) pitchClass] = { area.getX() + whiteKeyWidth * (float) (blackKeySlot (pitchClass) + 1)
-                                              - blackKeyWidth * 0.5f,
-                                          area.getY(),
-                                          blackKeyWidth,
-                                          blackKeyHeightRatio * area.getHeight() };
+        keyRects[(size_t) pitchClass] = { area.getX() + whiteKeyWidth * (float) (blackKeySlot (pitchClass) + 1) -
+                                              blackKeyWidth * 0.5f,
+                                          area.getY(), blackKeyWidth, blackKeyHeightRatio * area.getHeight() };
 }
 
 void NoteSetKeyboardComponent::resized()
@@ -346,9 +342,7 @@ void NoteSetKeyboardComponent::paint (juce::Graphics& g)
         const auto bandHeight = juce::jmin (r.getHeight(), blackKey ? 18.0f : 20.0f);
         g.setColour (label);
         g.setFont (blackKey ? 10.0f : 12.0f);
-        g.drawText (keyNames()[pitchClass],
-                    r.withTrimmedTop (r.getHeight() - bandHeight),
-                    juce::Justification::centred,
+        g.drawText (keyNames()[pitchClass], r.withTrimmedTop (r.getHeight() - bandHeight), juce::Justification::centred,
                     true);
     };
 
@@ -379,10 +373,6 @@ void NoteSetKeyboardComponent::paint (juce::Graphics& g)
 
     const auto w = (float) getWidth();
     g.setColour (white.withAlpha ((juce::uint8) 0x40));
-    g.drawRoundedRectangle (0.5f,
-                            area.getY() + 0.5f,
-                            juce::jmax (w - 1.0f, 0.0f),
-                            juce::jmax (area.getHeight() - 1.0f, 0.0f),
-                            4.0f,
-                            1.0f);
+    g.drawRoundedRectangle (0.5f, area.getY() + 0.5f, juce::jmax (w - 1.0f, 0.0f),
+                            juce::jmax (area.getHeight() - 1.0f, 0.0f), 4.0f, 1.0f);
 }

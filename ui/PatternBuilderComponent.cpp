@@ -22,7 +22,8 @@ const juce::Colour builderAccent (0xff20b2aa);
 
 /** A piano-keyboard glyph in black on a white rounded square; the colours are swapped for the
     hover and on states. */
-const char* const midiEntryIcon = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 960 960" width="960" height="960">
+const char* const midiEntryIcon =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 960 960" width="960" height="960">
   <rect x="0" y="0" width="960" height="960" rx="120" ry="120" fill="#ffffff"/>
   <rect x="190" y="230" width="580" height="500" rx="40" ry="40" fill="none" stroke="#000000" stroke-width="44"/>
   <rect x="372" y="252" width="24" height="456" fill="#000000"/>
@@ -61,14 +62,8 @@ PatternBuilderComponent::PatternBuilderComponent()
         }
     }
 
-    midiEntryButton.setImages (iconNormal.get(),
-                               iconOver.get(),
-                               iconOver.get(),
-                               nullptr,
-                               iconOn.get(),
-                               iconOn.get(),
-                               nullptr,
-                               nullptr);
+    midiEntryButton.setImages (iconNormal.get(), iconOver.get(), iconOver.get(), nullptr, iconOn.get(), iconOn.get(),
+                               nullptr, nullptr);
     midiEntryButton.setColour (juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);
     midiEntryButton.setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
     midiEntryButton.setTooltip ("Enable or disable MIDI keyboard pattern entry");
@@ -248,17 +243,14 @@ PatternBuilderComponent::Geometry PatternBuilderComponent::computeGeometry() con
     geometry.columnWidth = (float) geometry.gridWidth / (float) maxSteps;
 
     const auto trackHeight = juce::jmax ((float) geometry.innerHeight - 8.0f, 0.0f);
-    geometry.track = { (float) geometry.scrollBarX + 2.0f,
-                       12.0f,
-                       juce::jmax ((float) geometry.scrollBarWidth - 4.0f, 0.0f),
-                       trackHeight };
+    geometry.track = { (float) geometry.scrollBarX + 2.0f, 12.0f,
+                       juce::jmax ((float) geometry.scrollBarWidth - 4.0f, 0.0f), trackHeight };
 
     // The thumb covers 25 of the 49 values it scrolls over.
     const auto thumbHeight = trackHeight * 25.0f / 49.0f;
     geometry.thumb = { (float) geometry.scrollBarX + 1.5f,
                        12.0f + (trackHeight - thumbHeight) * (float) scrollOffset / (float) maxScrollOffset,
-                       juce::jmax ((float) geometry.scrollBarWidth - 3.0f, 0.0f),
-                       thumbHeight };
+                       juce::jmax ((float) geometry.scrollBarWidth - 3.0f, 0.0f), thumbHeight };
     return geometry;
 }
 
@@ -343,8 +335,8 @@ void PatternBuilderComponent::mouseDown (const juce::MouseEvent& e)
         const auto centre = juce::Point<float> ((float) geometry.gridX + ((float) column + 0.5f) * geometry.columnWidth,
                                                 dotCentreY (geometry, shown));
 
-        if (p.x >= centre.x - dotHitHalfSize && p.x < centre.x + dotHitHalfSize && p.y >= centre.y - dotHitHalfSize
-            && p.y < centre.y + dotHitHalfSize)
+        if (p.x >= centre.x - dotHitHalfSize && p.x < centre.x + dotHitHalfSize && p.y >= centre.y - dotHitHalfSize &&
+            p.y < centre.y + dotHitHalfSize)
         {
             // On the dot: a tap, a long press or a drag decides later what happens.
             pressedIndex = column;
@@ -509,12 +501,9 @@ void PatternBuilderComponent::paint (juce::Graphics& g)
                 g.setColour (black.withAlpha ((juce::uint8) 51));
                 g.setFont (juce::Font (7.0f, juce::Font::bold));
                 g.drawText (label,
-                            juce::Rectangle<int> (10,
-                                                  juce::roundToInt (y),
-                                                  juce::jmax (geometry.keyWidth - 4, 0),
+                            juce::Rectangle<int> (10, juce::roundToInt (y), juce::jmax (geometry.keyWidth - 4, 0),
                                                   juce::jmax (juce::roundToInt (rowH), 0)),
-                            juce::Justification::centredRight,
-                            false);
+                            juce::Justification::centredRight, false);
             }
         }
 
@@ -526,9 +515,7 @@ void PatternBuilderComponent::paint (juce::Graphics& g)
 
     const auto insetOutline = [] (juce::Rectangle<float> r)
     {
-        return juce::Rectangle<float> (r.getX() + 0.5f,
-                                       r.getY() + 0.5f,
-                                       juce::jmax (r.getWidth() - 1.0f, 0.0f),
+        return juce::Rectangle<float> (r.getX() + 0.5f, r.getY() + 0.5f, juce::jmax (r.getWidth() - 1.0f, 0.0f),
                                        juce::jmax (r.getHeight() - 1.0f, 0.0f));
     };
 
@@ -584,8 +571,8 @@ void PatternBuilderComponent::paint (juce::Graphics& g)
                 const auto root = value == 0;
                 const auto diameter = root ? 10.0f : 9.0f;
                 g.setColour (root ? white : white.withAlpha ((juce::uint8) 204));
-                g.fillEllipse (juce::Rectangle<float> (diameter, diameter)
-                                   .withCentre ({ cx, dotCentreY (geometry, value) }));
+                g.fillEllipse (
+                    juce::Rectangle<float> (diameter, diameter).withCentre ({ cx, dotCentreY (geometry, value) }));
             }
         }
     }
@@ -599,8 +586,6 @@ void PatternBuilderComponent::paint (juce::Graphics& g)
 void PatternBuilderComponent::resized()
 {
     const auto geometry = computeGeometry();
-    midiEntryButton.setBounds (geometry.gridX + 2,
-                               10,
-                               juce::jmax (juce::jmin (geometry.gridWidth, 30) - 4, 0),
+    midiEntryButton.setBounds (geometry.gridX + 2, 10, juce::jmax (juce::jmin (geometry.gridWidth, 30) - 4, 0),
                                juce::jmax (juce::jmin (geometry.innerHeight, 30) - 4, 0));
 }

@@ -1,28 +1,16 @@
 #include "ui/SimpleKnobStyle.h"
 
-SimpleKnobStyle::SimpleKnobStyle (const juce::Colour* accentColourToUse) : accentColour (accentColourToUse)
+SimpleKnobStyle::SimpleKnobStyle (const juce::Colour* accentColourToUse)
+    : accentColour (accentColourToUse)
 {
 }
 
-void SimpleKnobStyle::drawRotarySlider (juce::Graphics& g,
-                                        int x,
-                                        int y,
-                                        int width,
-                                        int height,
-                                        float sliderPosProportional,
-                                        float rotaryStartAngle,
-                                        float rotaryEndAngle,
+void SimpleKnobStyle::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
+                                        float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle,
                                         juce::Slider& slider)
 {
-    juce::LookAndFeel_V4::drawRotarySlider (g,
-                                            x,
-                                            y,
-                                            width,
-                                            height,
-                                            sliderPosProportional,
-                                            rotaryStartAngle,
-                                            rotaryEndAngle,
-                                            slider);
+    juce::LookAndFeel_V4::drawRotarySlider (g, x, y, width, height, sliderPosProportional, rotaryStartAngle,
+                                            rotaryEndAngle, slider);
 
     slider.setColour (juce::Slider::thumbColourId, *accentColour);
     const auto thumbColour = slider.findColour (juce::Slider::thumbColourId);

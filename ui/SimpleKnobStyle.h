@@ -14,15 +14,8 @@ public:
     /** The colour must outlive this object. */
     explicit SimpleKnobStyle (const juce::Colour* accentColourToUse);
 
-    void drawRotarySlider (juce::Graphics& g,
-                           int x,
-                           int y,
-                           int width,
-                           int height,
-                           float sliderPosProportional,
-                           float rotaryStartAngle,
-                           float rotaryEndAngle,
-                           juce::Slider& slider) override;
+    void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPosProportional,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
 
 private:
     const juce::Colour* accentColour;

@@ -1,13 +1,7 @@
 #include "ui/comboBoxLookAndFeel.h"
 
-void comboBoxLookAndFeel::drawComboBox (juce::Graphics& g,
-                                        int /*width*/,
-                                        int /*height*/,
-                                        bool /*isButtonDown*/,
-                                        int /*buttonX*/,
-                                        int /*buttonY*/,
-                                        int /*buttonW*/,
-                                        int /*buttonH*/,
+void comboBoxLookAndFeel::drawComboBox (juce::Graphics& g, int /*width*/, int /*height*/, bool /*isButtonDown*/,
+                                        int /*buttonX*/, int /*buttonY*/, int /*buttonW*/, int /*buttonH*/,
                                         juce::ComboBox& box)
 {
     const auto accent = *accentColour;

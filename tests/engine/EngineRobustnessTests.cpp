@@ -136,16 +136,18 @@ TEST_P (HostConformance, PlaysNotesAndKeepsTheAudioSilent)
 }
 
 INSTANTIATE_TEST_SUITE_P (RatesAndBlockSizes, HostConformance,
-                          ::testing::ValuesIn ([] {
-                              std::vector<PlayConfig> configs;
-                              for (auto rate : { 44100.0, 48000.0, 96000.0 })
-                                  for (auto size : { 64, 128, 256, 512, 1024 })
-                                      configs.push_back ({ rate, size });
-                              return configs;
-                          }()),
+                          ::testing::ValuesIn (
+                              []
+                              {
+                                  std::vector<PlayConfig> configs;
+                                  for (auto rate : { 44100.0, 48000.0, 96000.0 })
+                                      for (auto size : { 64, 128, 256, 512, 1024 })
+                                          configs.push_back ({ rate, size });
+                                  return configs;
+                              }()),
                           [] (const auto& info) {
-                              return std::to_string ((int) info.param.sampleRate) + "Hz_"
-                                     + std::to_string (info.param.blockSize);
+                              return std::to_string ((int) info.param.sampleRate) + "Hz_" +
+                                     std::to_string (info.param.blockSize);
                           });
 
 TEST (HostConformanceBlocks, VariableBlockSizesIncludingZeroKeepEventsInsideTheBlock)
@@ -182,27 +184,29 @@ TEST (HostConformanceThreads, ParametersChangeWhileTheAudioThreadPlays)
     auto& hostParameters = engine.processor.getParameters();
     std::atomic<bool> audioDone { false };
 
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> buffer (2, 32);
-        juce::MidiBuffer midi;
-
-        for (int block = 0; block < 500; ++block)
+    std::thread audio (
+        [&]
         {
-            midi.clear();
-            const uint8_t on[] = { 0x90, (uint8_t) (40 + block % 40), 100 };
-            const uint8_t off[] = { 0x80, (uint8_t) (40 + (block + 20) % 40), 0 };
-            const uint8_t wheel[] = { 0xB0, 1, (uint8_t) (block % 128) };
+            juce::AudioBuffer<float> buffer (2, 32);
+            juce::MidiBuffer midi;
 
-            if (block % 4 == 0)
-                midi.addEvent (on, 3, block % 32);
+            for (int block = 0; block < 500; ++block)
+            {
+                midi.clear();
+                const uint8_t on[] = { 0x90, (uint8_t) (40 + block % 40), 100 };
+                const uint8_t off[] = { 0x80, (uint8_t) (40 + (block + 20) % 40), 0 };
+                const uint8_t wheel[] = { 0xB0, 1, (uint8_t) (block % 128) };
 
-            midi.addEvent (off, 3, 5);
-            midi.addEvent (wheel, 3, 6);
-            engine.processor.processBlock (buffer, midi);
-        }
+                if (block % 4 == 0)
+                    midi.addEvent (on, 3, block % 32);
 
-        audioDone = true;
-    });
+                midi.addEvent (off, 3, 5);
+                midi.addEvent (wheel, 3, 6);
+                engine.processor.processBlock (buffer, midi);
+            }
+
+            audioDone = true;
+        });
 
     for (int round = 0; round < 500; ++round)
         for (int i = 0; i < hostParameters.size(); ++i)

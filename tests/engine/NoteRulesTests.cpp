@@ -28,14 +28,14 @@ TEST (NoteRules, SnapsToTheNearestPitchOfTheSetPreferringTheLowerOne)
     };
 
     const Case cases[] = {
-        { 1, 66, 60 },      // C only: 60 and 72 both 6 away, the lower wins
-        { 1, 67, 72 },      //
-        { 2741, 61, 60 },   // C major: C# lies between C and D, the lower wins
-        { 2741, 66, 65 },   // F# -> F
+        { 1, 66, 60 },       // C only: 60 and 72 both 6 away, the lower wins
+        { 1, 67, 72 },       //
+        { 2741, 61, 60 },    // C major: C# lies between C and D, the lower wins
+        { 2741, 66, 65 },    // F# -> F
         { 0xFFF, 130, 127 }, // clamped into the MIDI range
-        { 0xFFF, -5, 0 },   //
-        { 1, 127, 127 },    // 132 is nearest and is clamped after the search
-        { 1 << 11, 0, 0 },  // B only: -1 is nearest, clamped to 0
+        { 0xFFF, -5, 0 },    //
+        { 1, 127, 127 },     // 132 is nearest and is clamped after the search
+        { 1 << 11, 0, 0 },   // B only: -1 is nearest, clamped to 0
     };
 
     for (const auto& c : cases)
@@ -163,8 +163,8 @@ TEST (NoteRules, VelocityDecayTruncatesAndClamps)
     };
 
     const Case cases[] = {
-        { 100.0f, true, false, 0.7f, 70.0f },  { 100.0f, true, true, 0.7f, 100.0f }, // held keys keep it
-        { 100.0f, false, true, 0.7f, 70.0f },  { 3.0f, false, false, 0.5f, 1.0f },   // 1.5 truncates to 1
+        { 100.0f, true, false, 0.7f, 70.0f },   { 100.0f, true, true, 0.7f, 100.0f }, // held keys keep it
+        { 100.0f, false, true, 0.7f, 70.0f },   { 3.0f, false, false, 0.5f, 1.0f },   // 1.5 truncates to 1
         { 127.0f, false, false, 1.0f, 127.0f }, { 200.0f, false, false, 1.0f, 127.0f },
     };
 
@@ -188,9 +188,7 @@ TEST (NoteRules, ANoteEndedInItsOwnBlockIsNeverSentBeforeItStarts)
     for (const auto m : out)
         written.push_back ({ m.samplePosition, m.data[0], m.data[1] });
 
-    EXPECT_EQ (written, (std::vector<std::vector<int>> { { 0, 0x81, 61 },
-                                                         { 119, 0x80, 60 },
-                                                         { 120, 0x90, 60 },
-                                                         { 120, 0x80, 60 } }));
+    EXPECT_EQ (written, (std::vector<std::vector<int>> {
+                            { 0, 0x81, 61 }, { 119, 0x80, 60 }, { 120, 0x90, 60 }, { 120, 0x80, 60 } }));
     EXPECT_FALSE (rules.isNoteBusy (1, 60));
 }

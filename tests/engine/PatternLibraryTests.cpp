@@ -23,8 +23,8 @@ protected:
     void loadFrom (const juce::String& body, const juce::String& rootTag = "PATTERNS")
     {
         ASSERT_TRUE (folder.createDirectory());
-        ASSERT_TRUE (file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + rootTag + " version=\"1\">\n"
-                                           + body + "\n</" + rootTag + ">\n"));
+        ASSERT_TRUE (file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + rootTag +
+                                           " version=\"1\">\n" + body + "\n</" + rootTag + ">\n"));
         library.setFolder (folder);
     }
 
@@ -70,7 +70,8 @@ TEST (PatternSteps, LibraryParserKeepsSixteenValuesInRange)
         { " 1 , 2 ,\t3 ", { 1, 2, 3 } },
         { "60,0,-49,-99", { 0, -99 } },
         { "-48,48,+5,12abc,-7.9", { -48, 48, 5, 12, -7 } },
-        { "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20", { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 } },
+        { "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20",
+          { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 } },
         { "99,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17", { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 } },
         // Too large for 32 bits: dropped, never wrapped round into range.
         { "4294967296,4294967299,-4294967295,99999999999999999999", {} },
@@ -111,12 +112,14 @@ TEST_F (PatternLibraryTest, ConstructionCreatesTheFactoryLibraryAndChoosesTheSta
     LumovanceAudioProcessor processor;
     const auto& entries = processor.getPatternLibrary().getEntries();
 
-    const juce::StringArray expected { "Unison", "Octave", "Scale", "Scale Dn", "Pentatonic", "Pentatonic Dn",
-                                       "Major 3rd", "Fourth", "Fifth", "Major 6th", "Minor 7th", "Major 7th",
-                                       "Major Triad", "Minor Triad", "Sus2", "Sus4", "Diminished", "Augmented",
-                                       "Major 6", "Dominant 7", "Major 7", "Add9", "Six Nine", "Minor 6",
-                                       "Minor 7", "Minor Major 7", "Minor Add9", "Minor 11", "Quartal", "Open Fifths",
-                                       "Rise", "Return", "Dream", "Cascade", "Survival", "Triumph" };
+    const juce::StringArray expected { "Unison",        "Octave",     "Scale",       "Scale Dn",    "Pentatonic",
+                                       "Pentatonic Dn", "Major 3rd",  "Fourth",      "Fifth",       "Major 6th",
+                                       "Minor 7th",     "Major 7th",  "Major Triad", "Minor Triad", "Sus2",
+                                       "Sus4",          "Diminished", "Augmented",   "Major 6",     "Dominant 7",
+                                       "Major 7",       "Add9",       "Six Nine",    "Minor 6",     "Minor 7",
+                                       "Minor Major 7", "Minor Add9", "Minor 11",    "Quartal",     "Open Fifths",
+                                       "Rise",          "Return",     "Dream",       "Cascade",     "Survival",
+                                       "Triumph" };
 
     ASSERT_EQ (entries.size(), 36u);
     for (size_t i = 0; i < entries.size(); ++i)
@@ -137,15 +140,17 @@ TEST_F (PatternLibraryTest, ConstructionCreatesTheFactoryLibraryAndChoosesTheSta
     const auto lines = log.getLines();
     ASSERT_EQ (log.countStartingWith ("Loaded pattern: "), 36);
     EXPECT_TRUE (lines.contains ("Loaded pattern: Unison steps: 1"));
-    EXPECT_EQ (lines.indexOf ("Loaded pattern: Unison steps: 1") + 35, lines.indexOf ("Loaded pattern: Triumph steps: 7"));
+    EXPECT_EQ (lines.indexOf ("Loaded pattern: Unison steps: 1") + 35,
+               lines.indexOf ("Loaded pattern: Triumph steps: 7"));
 }
 
 TEST_F (PatternLibraryTest, AUserStartUpPatternIsChosenByItsStoredName)
 {
     const auto presets = LumovanceAudioProcessor::getPresetFolder();
     ASSERT_TRUE (presets.createDirectory());
-    ASSERT_TRUE (presets.getChildFile ("user.patterns")
-                     .replaceWithText ("<PATTERNS><PATTERN name=\"major triad OCT\" steps=\"0,4,7,12,19\"/></PATTERNS>"));
+    ASSERT_TRUE (
+        presets.getChildFile ("user.patterns")
+            .replaceWithText ("<PATTERNS><PATTERN name=\"major triad OCT\" steps=\"0,4,7,12,19\"/></PATTERNS>"));
 
     LumovanceAudioProcessor processor;
     EXPECT_EQ (processor.getCurrentPatternName(), "major triad OCT");
@@ -161,7 +166,8 @@ TEST_F (PatternLibraryTest, AnExistingLibraryIsNeverReplacedAndAMalformedOneLoad
     for (const auto* text : { "", "<PATTERNS><PATTERN name=\"Cut", "<OTHER><PATTERN name=\"A\" steps=\"1\"/></OTHER>" })
     {
         SCOPED_TRACE (text);
-        ASSERT_TRUE (*text == 0 ? (userFile.deleteFile() && userFile.create().wasOk()) : userFile.replaceWithText (text));
+        ASSERT_TRUE (*text == 0 ? (userFile.deleteFile() && userFile.create().wasOk())
+                                : userFile.replaceWithText (text));
 
         CapturingLogger log;
         LumovanceAudioProcessor processor;
@@ -181,7 +187,8 @@ TEST_F (PatternLibraryTest, LoadTrimsNamesAndSkipsUnusableElements)
 <PATTERN steps="1"/>
 <PATTERN name="No steps"/>
 <NOTE name="Other" steps="1"/>
-<PATTERN name="Spaced" steps="5"/>)", "patterns");
+<PATTERN name="Spaced" steps="5"/>)",
+              "patterns");
 
     EXPECT_EQ (names(), juce::StringArray ({ "Spaced", "Spaced" }));
     EXPECT_EQ (library.findPattern ("spaced"), 0);
@@ -288,11 +295,12 @@ TEST_F (PatternLibraryTest, TheAudioSetUpWalkNeverOverlapsAChange)
     std::atomic<bool> done { false };
 
     // The audio device may prepare on its own thread while the user edits patterns.
-    std::thread audio ([&]
-    {
-        for (int i = 0; i < 40 && ! done.load(); ++i)
-            processor.prepareToPlay (48000.0, 256);
-    });
+    std::thread audio (
+        [&]
+        {
+            for (int i = 0; i < 40 && ! done.load(); ++i)
+                processor.prepareToPlay (48000.0, 256);
+        });
 
     auto& library = processor.getPatternLibrary();
 

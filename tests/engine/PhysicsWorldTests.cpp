@@ -103,7 +103,8 @@ TEST_F (PhysicsWorldTest, WallsOfTheConstructionWidths)
         float bottomX, x11;
     };
 
-    for (auto wall : {Wall{physics.getLeftWallBody(), 2.6f, 0.605f}, Wall{physics.getRightWallBody(), 3.8f, 5.795f}})
+    for (auto wall :
+         { Wall { physics.getLeftWallBody(), 2.6f, 0.605f }, Wall { physics.getRightWallBody(), 3.8f, 5.795f } })
     {
         ASSERT_NE (wall.body, nullptr);
         EXPECT_EQ (wall.body->GetType(), b2_staticBody);
@@ -156,14 +157,15 @@ TEST (PhysicsWidths, ClampToTheWorldAndAlwaysRaiseWallsDirty)
     };
 
     const Case cases[] = {
-        {"top 8", &LumovanceAudioProcessor::setTopWidth, &LumovanceAudioProcessor::getTopWidth, 8.0f, 7.2f},
-        {"top 0.1", &LumovanceAudioProcessor::setTopWidth, &LumovanceAudioProcessor::getTopWidth, 0.1f, 0.5f},
-        {"top unchanged", &LumovanceAudioProcessor::setTopWidth, &LumovanceAudioProcessor::getTopWidth, 5.0f, 5.0f},
-        {"top 7.2", &LumovanceAudioProcessor::setTopWidth, &LumovanceAudioProcessor::getTopWidth, 7.2f, 7.2f},
-        {"bottom 8", &LumovanceAudioProcessor::setBottomWidth, &LumovanceAudioProcessor::getBottomWidth, 8.0f, 7.2f},
-        {"bottom -3", &LumovanceAudioProcessor::setBottomWidth, &LumovanceAudioProcessor::getBottomWidth, -3.0f, 0.5f},
-        {"bottom unchanged", &LumovanceAudioProcessor::setBottomWidth, &LumovanceAudioProcessor::getBottomWidth, 1.2f,
-         1.2f},
+        { "top 8", &LumovanceAudioProcessor::setTopWidth, &LumovanceAudioProcessor::getTopWidth, 8.0f, 7.2f },
+        { "top 0.1", &LumovanceAudioProcessor::setTopWidth, &LumovanceAudioProcessor::getTopWidth, 0.1f, 0.5f },
+        { "top unchanged", &LumovanceAudioProcessor::setTopWidth, &LumovanceAudioProcessor::getTopWidth, 5.0f, 5.0f },
+        { "top 7.2", &LumovanceAudioProcessor::setTopWidth, &LumovanceAudioProcessor::getTopWidth, 7.2f, 7.2f },
+        { "bottom 8", &LumovanceAudioProcessor::setBottomWidth, &LumovanceAudioProcessor::getBottomWidth, 8.0f, 7.2f },
+        { "bottom -3", &LumovanceAudioProcessor::setBottomWidth, &LumovanceAudioProcessor::getBottomWidth, -3.0f,
+          0.5f },
+        { "bottom unchanged", &LumovanceAudioProcessor::setBottomWidth, &LumovanceAudioProcessor::getBottomWidth, 1.2f,
+          1.2f },
     };
 
     for (auto& c : cases)
@@ -190,10 +192,10 @@ TEST (PhysicsWidths, MoveBottomWidthShiftsBothWithinTheirLimits)
     };
 
     const Case cases[] = {
-        {5.0f, 1.2f, 3.0f, 3.0f, 6.8f}, {5.0f, 1.2f, 6.0f, 3.4f, 7.2f}, // the top width stops at the maximum
-        {5.0f, 1.2f, 0.0f, 0.5f, 4.3f},                                 // the bottom width stops at the minimum
-        {5.0f, 1.2f, 1.2f, 1.2f, 5.0f}, {1.0f, 3.0f, 0.0f, 2.5f, 0.5f}, // here the top width stops first
-        {7.2f, 7.2f, 9.0f, 7.2f, 7.2f},
+        { 5.0f, 1.2f, 3.0f, 3.0f, 6.8f }, { 5.0f, 1.2f, 6.0f, 3.4f, 7.2f }, // the top width stops at the maximum
+        { 5.0f, 1.2f, 0.0f, 0.5f, 4.3f },                                   // the bottom width stops at the minimum
+        { 5.0f, 1.2f, 1.2f, 1.2f, 5.0f }, { 1.0f, 3.0f, 0.0f, 2.5f, 0.5f }, // here the top width stops first
+        { 7.2f, 7.2f, 9.0f, 7.2f, 7.2f },
     };
 
     for (auto& c : cases)
@@ -222,10 +224,10 @@ TEST_F (PhysicsWorldTest, LaunchPointFollowsTheLaunchPosition)
 
     // With the construction widths the left wall runs from x 0.7 at y 10.5 to x 2.6 at y 0.5.
     const Case cases[] = {
-        {0.5f, 1.9f, 5.5f, 1.3f},
-        {0.05f, 1.045f, 10.0f, 0.445f},
-        {0.0f, 0.95f, 10.5f, 0.35f},
-        {1.0f, 2.85f, 0.5f, 2.25f},
+        { 0.5f, 1.9f, 5.5f, 1.3f },
+        { 0.05f, 1.045f, 10.0f, 0.445f },
+        { 0.0f, 0.95f, 10.5f, 0.35f },
+        { 1.0f, 2.85f, 0.5f, 2.25f },
     };
 
     for (auto& c : cases)
@@ -247,7 +249,7 @@ TEST_F (PhysicsWorldTest, SetLaunchPositionClampsAndSnapsToTheStep)
         float value, stored;
     };
 
-    const Case cases[] = {{0.333f, 0.33f}, {0.757f, 0.76f}, {1.5f, 1.0f}, {-0.2f, 0.0f}, {0.05f, 0.05f}};
+    const Case cases[] = { { 0.333f, 0.33f }, { 0.757f, 0.76f }, { 1.5f, 1.0f }, { -0.2f, 0.0f }, { 0.05f, 0.05f } };
 
     for (auto& c : cases)
     {
@@ -293,11 +295,11 @@ TEST_F (PhysicsWorldTest, LaunchImpulseSpeeds)
     };
 
     const Case cases[] = {
-        {"fixed", false, 100.0f, 100, 33.16f},
-        {"fixed ignores the key", false, 100.0f, 10, 33.16f},
-        {"dynamic", true, 100.0f, 100, 50.53f},
-        {"dynamic soft key", true, 100.0f, 14, 7.07f},
-        {"dynamic at full strength", true, 127.0f, 64, 64.0f / ballMass},
+        { "fixed", false, 100.0f, 100, 33.16f },
+        { "fixed ignores the key", false, 100.0f, 10, 33.16f },
+        { "dynamic", true, 100.0f, 100, 50.53f },
+        { "dynamic soft key", true, 100.0f, 14, 7.07f },
+        { "dynamic at full strength", true, 127.0f, 64, 64.0f / ballMass },
     };
 
     for (auto& c : cases)
@@ -334,12 +336,12 @@ TEST (PhysicsOverlap, SpawnNeedsCentresCloserThanTwoRadii)
     const auto twoRadii = 2.0f * PhysicsWorld::ballRadius;
 
     const Case cases[] = {
-        {"exactly two radii apart", twoRadii, 0.0f, true, true},
-        {"exactly two radii apart upwards", 0.0f, twoRadii, true, true},
-        {"slightly closer", twoRadii - 0.001f, 0.0f, true, false},
-        {"on the same spot", 0.0f, 0.0f, true, false},
-        {"far away", 1.0f, 0.0f, true, true},
-        {"a body without a ball state", 0.1f, 0.0f, false, true},
+        { "exactly two radii apart", twoRadii, 0.0f, true, true },
+        { "exactly two radii apart upwards", 0.0f, twoRadii, true, true },
+        { "slightly closer", twoRadii - 0.001f, 0.0f, true, false },
+        { "on the same spot", 0.0f, 0.0f, true, false },
+        { "far away", 1.0f, 0.0f, true, true },
+        { "a body without a ball state", 0.1f, 0.0f, false, true },
     };
 
     for (auto& c : cases)
@@ -422,7 +424,7 @@ TEST_F (PhysicsWorldTest, RebuildWhileHiddenMakesSolidWallsAndKeepsTheFlag)
 
 TEST_F (PhysicsWorldTest, BallsCollideWithEachOtherOnlyWhenSwitchedOn)
 {
-    for (bool on : {false, true})
+    for (bool on : { false, true })
     {
         SCOPED_TRACE (on ? "on" : "off");
         processor.setBallCollisions (on);
@@ -467,7 +469,7 @@ TEST_F (PhysicsWorldTest, RestitutionReachesLiveAndNewBallsButNotWalls)
     auto* live = launchBall();
 
     processor.setRestitution (0.9f);
-    EXPECT_EQ (processor.getRestitution(), (double)0.9f);
+    EXPECT_EQ (processor.getRestitution(), (double) 0.9f);
     runOneBlock();
 
     EXPECT_FLOAT_EQ (live->GetFixtureList()->GetRestitution(), 0.9f);
@@ -479,7 +481,7 @@ TEST_F (PhysicsWorldTest, RestitutionReachesLiveAndNewBallsButNotWalls)
 TEST (PhysicsBounce, LeavesAtTheBallsRestitution)
 {
     // A ball dropped straight onto a flat edge leaves it at restitution times its arrival speed.
-    for (float r : {0.5f, 0.9f})
+    for (float r : { 0.5f, 0.9f })
     {
         SCOPED_TRACE (r);
         LumovanceAudioProcessor fresh;

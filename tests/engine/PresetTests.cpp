@@ -56,8 +56,8 @@ struct ProcessorSnapshot
 
     bool operator== (const ProcessorSnapshot& o) const
     {
-        return parameters == o.parameters && patternName == o.patternName && presetName == o.presetName
-               && steps == o.steps && colour == o.colour && customScale == o.customScale && topWidth == o.topWidth;
+        return parameters == o.parameters && patternName == o.patternName && presetName == o.presetName &&
+               steps == o.steps && colour == o.colour && customScale == o.customScale && topWidth == o.topWidth;
     }
 };
 
@@ -75,8 +75,8 @@ protected:
 
     static juce::String presetText (const juce::String& rootAttributes, const juce::String& params)
     {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMETERS " + rootAttributes + ">" + params
-               + "</PARAMETERS>\n";
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMETERS " + rootAttributes + ">" + params +
+               "</PARAMETERS>\n";
     }
 
     /** The processor's note mask, as a save writes it. */
@@ -92,9 +92,9 @@ protected:
 
 // The sizes the factory files must have on disk.
 const std::map<juce::String, int> factorySizes {
-    { "Default.xml", 757 },  { "Champagne.xml", 797 }, { "Elegant.xml", 802 },   { "Forever.xml", 818 },
-    { "Popcorn.xml", 798 },  { "Slow Down.xml", 820 }, { "Space.xml", 814 },     { "Parallel.xml", 825 },
-    { "Mandolin.xml", 845 }, { "Eternity.xml", 802 },  { "Horror.xml", 832 },    { "Romantic.xml", 796 },
+    { "Default.xml", 757 },  { "Champagne.xml", 797 },  { "Elegant.xml", 802 }, { "Forever.xml", 818 },
+    { "Popcorn.xml", 798 },  { "Slow Down.xml", 820 },  { "Space.xml", 814 },   { "Parallel.xml", 825 },
+    { "Mandolin.xml", 845 }, { "Eternity.xml", 802 },   { "Horror.xml", 832 },  { "Romantic.xml", 796 },
     { "Wonder.xml", 832 },   { "user.patterns", 1775 },
 };
 } // namespace
@@ -161,15 +161,14 @@ TEST_F (PresetTest, TheWriterReproducesEveryFactoryTextFromItsValues)
         const auto xml = juce::parseXML (preset.getText());
         ASSERT_NE (xml, nullptr);
 
-        const auto element = PresetFile::createElement ({ xml->getStringAttribute ("pattern_name"),
-                                                          xml->getStringAttribute ("pattern_steps"),
-                                                          PresetFile::parseColour (xml->getStringAttribute ("ui_colour")),
-                                                          xml->getIntAttribute ("note_mask"),
-                                                          xml->getIntAttribute ("root"),
-                                                          xml->getIntAttribute ("scale") });
+        const auto element = PresetFile::createElement (
+            { xml->getStringAttribute ("pattern_name"), xml->getStringAttribute ("pattern_steps"),
+              PresetFile::parseColour (xml->getStringAttribute ("ui_colour")), xml->getIntAttribute ("note_mask"),
+              xml->getIntAttribute ("root"), xml->getIntAttribute ("scale") });
 
         for (const auto* param : xml->getChildIterator())
-            PresetFile::setParamElement (*element, param->getStringAttribute ("id"), param->getDoubleAttribute ("value"));
+            PresetFile::setParamElement (*element, param->getStringAttribute ("id"),
+                                         param->getDoubleAttribute ("value"));
 
         // Saved under the name without its ending: the writer adds ".xml" once.
         PresetFile::write (*element, out, PresetFile::getPresetName (juce::File ("/" + preset.fileName)));
@@ -207,7 +206,8 @@ TEST_F (PresetTest, SaveAfterLoadWritesSixRootAttributesAndFifteenParams)
     for (int i = 0; i < saved->getNumAttributes(); ++i)
         attributeNames.add (saved->getAttributeName (i));
 
-    EXPECT_EQ (attributeNames, juce::StringArray ({ "pattern_name", "pattern_steps", "ui_colour", "note_mask", "root", "scale" }));
+    EXPECT_EQ (attributeNames,
+               juce::StringArray ({ "pattern_name", "pattern_steps", "ui_colour", "note_mask", "root", "scale" }));
 
     juce::StringArray ids;
     for (const auto* param : saved->getChildIterator())
@@ -256,14 +256,26 @@ TEST_F (PresetTest, PatternResolvesByNameThenBySteps)
     };
 
     const Case cases[] {
-        { "library name wins over the file's steps", "pattern_name=\"Fourth\" pattern_steps=\"0,4,7,12\"", "Fourth", { 0, 5 } },
-        { "the name must match exactly", "pattern_name=\"fourth\" pattern_steps=\"0,4,7\"", "Major Triad", { 0, 4, 7 } },
+        { "library name wins over the file's steps",
+          "pattern_name=\"Fourth\" pattern_steps=\"0,4,7,12\"",
+          "Fourth",
+          { 0, 5 } },
+        { "the name must match exactly",
+          "pattern_name=\"fourth\" pattern_steps=\"0,4,7\"",
+          "Major Triad",
+          { 0, 4, 7 } },
         { "no name, steps of a library entry", "pattern_steps=\"0, 4,,7\"", "Major Triad", { 0, 4, 7 } },
         { "no name, unknown steps", "pattern_steps=\"1,2,3\"", "Custom", { 1, 2, 3 } },
-        { "unknown name keeps the file's steps", "pattern_name=\"Mine\" pattern_steps=\"1,-99,60\"", "Mine", { 1, -99, 60 } },
+        { "unknown name keeps the file's steps",
+          "pattern_name=\"Mine\" pattern_steps=\"1,-99,60\"",
+          "Mine",
+          { 1, -99, 60 } },
         { "degrees when the steps are empty", "pattern_steps=\"\" pattern_degrees=\"2,9\"", "Custom", { 2, 9 } },
         { "no steps at all keeps the current pattern", "pattern_name=\"Nothing Known\"", "Octave", { 0, 12 } },
-        { "steps of empty tokens only keep it too", "pattern_name=\"Blank\" pattern_steps=\" , ,\"", "Octave", { 0, 12 } },
+        { "steps of empty tokens only keep it too",
+          "pattern_name=\"Blank\" pattern_steps=\" , ,\"",
+          "Octave",
+          { 0, 12 } },
     };
 
     LumovanceAudioProcessor processor;
@@ -331,20 +343,19 @@ TEST_F (PresetTest, ParamValuesAreClampedAndBadParamsSkipped)
     LumovanceAudioProcessor processor;
     const auto bounceBefore = valueOf (processor, "bounce");
 
-    writePreset ("Odd.xml", presetText ("",
-                                        "<PARAM id=\"gravity\" value=\"500\"/>"
-                                        "<PARAM id=\"max_bounces\" value=\"3.6\"/>"
-                                        "<PARAM id=\"velocity\" value=\"abc\"/>"
-                                        "<PARAM id=\"decay\" value=\"nan\"/>"
-                                        "<PARAM id=\"time\" value=\"1e400\"/>"
-                                        "<PARAM id=\"launch_pos\" value=\"-1e30\"/>"
-                                        "<PARAM id=\"top_width\" value=\"8\"/>"
-                                        "<PARAM id=\"bottom_width\" value=\"1e30\"/>"
-                                        "<PARAM id=\"wobble\" value=\"1\"/>"
-                                        "<PARAM value=\"0.6\"/>"
-                                        "<PARAM id=\"bounce\"/>"
-                                        "<PARAM id=\"\" value=\"0.6\"/>"
-                                        "<param id=\"mono\" value=\"1\"/>"));
+    writePreset ("Odd.xml", presetText ("", "<PARAM id=\"gravity\" value=\"500\"/>"
+                                            "<PARAM id=\"max_bounces\" value=\"3.6\"/>"
+                                            "<PARAM id=\"velocity\" value=\"abc\"/>"
+                                            "<PARAM id=\"decay\" value=\"nan\"/>"
+                                            "<PARAM id=\"time\" value=\"1e400\"/>"
+                                            "<PARAM id=\"launch_pos\" value=\"-1e30\"/>"
+                                            "<PARAM id=\"top_width\" value=\"8\"/>"
+                                            "<PARAM id=\"bottom_width\" value=\"1e30\"/>"
+                                            "<PARAM id=\"wobble\" value=\"1\"/>"
+                                            "<PARAM value=\"0.6\"/>"
+                                            "<PARAM id=\"bounce\"/>"
+                                            "<PARAM id=\"\" value=\"0.6\"/>"
+                                            "<param id=\"mono\" value=\"1\"/>"));
 
     CapturingLogger log;
     ASSERT_TRUE (processor.loadPreset ("Odd"));
@@ -416,7 +427,8 @@ TEST_F (PresetTest, UnreadablePresetsChangeNothingAndSayWhy)
     const Case cases[] {
         { "missing", nullptr, "Preset file not found: " },
         { "empty", "", "Could not parse preset XML: " },
-        { "truncated", "<?xml version=\"1.0\"?>\n<PARAMETERS pattern_name=\"Add9\">\n  <PARAM id=\"bounce\" value=\"0.6\"/>\n  <PA",
+        { "truncated",
+          "<?xml version=\"1.0\"?>\n<PARAMETERS pattern_name=\"Add9\">\n  <PARAM id=\"bounce\" value=\"0.6\"/>\n  <PA",
           "Could not parse preset XML: " },
         { "not XML", "bounce = 0.6\ngravity = 20\n", "Could not parse preset XML: " },
         { "binary", "\x01\x02\xff\xfe<", "Could not parse preset XML: " },
@@ -477,7 +489,8 @@ TEST_F (PresetTest, AVeryLongStepListIsTakenAsWritten)
     for (int i = 0; i < 10000; ++i)
         values.add (juce::String (i % 25 - 12));
 
-    writePreset ("Long.xml", presetText ("pattern_name=\"Long\" pattern_steps=\"" + values.joinIntoString (",") + "\"", {}));
+    writePreset ("Long.xml",
+                 presetText ("pattern_name=\"Long\" pattern_steps=\"" + values.joinIntoString (",") + "\"", {}));
 
     CapturingLogger log;
     ASSERT_TRUE (processor.loadPreset ("Long"));
@@ -597,8 +610,10 @@ TEST_F (PresetTest, AFailedDeployLeavesNoPartialFactoryFile)
         }
 
         EXPECT_EQ (log.countStartingWith ("Failed to deploy factory preset: "), 13);
-        EXPECT_TRUE (log.contains ("Failed to deploy factory preset: " + folder.getChildFile ("Slow Down.xml").getFullPathName()));
-        EXPECT_TRUE (log.contains ("Failed to initialise user patterns: " + folder.getChildFile ("user.patterns").getFullPathName()));
+        EXPECT_TRUE (log.contains ("Failed to deploy factory preset: " +
+                                   folder.getChildFile ("Slow Down.xml").getFullPathName()));
+        EXPECT_TRUE (log.contains ("Failed to initialise user patterns: " +
+                                   folder.getChildFile ("user.patterns").getFullPathName()));
         EXPECT_TRUE (processor->getPatternLibrary().getEntries().empty());
     }
 

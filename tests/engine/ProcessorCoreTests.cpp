@@ -24,27 +24,27 @@ struct ParameterRow
 
 // The parameter set the host sees, in its order.
 const ParameterRow parameterTable[] = {
-    {"launch_pos", "Launch Position", Kind::floatParameter, 0.0f, 1.0f, 0.01f, 1.0f, 0.05f},
-    {"top_width", "Top Width", Kind::floatParameter, 0.5f, 8.0f, 0.01f, 1.0f, 5.0f},
-    {"bottom_width", "Bottom Width", Kind::floatParameter, 0.5f, 8.0f, 0.01f, 1.0f, 1.2f},
-    {"gravity", "Gravity", Kind::floatParameter, 0.0f, 196.0f, 0.02f, 0.2313782f, 9.8f},
-    {"bounce", "Bounce", Kind::floatParameter, 0.5f, 1.0f, 0.01f, 1.0f, 0.85f},
-    {"velocity", "Velocity", Kind::floatParameter, 0.0f, 127.0f, 0.01f, 1.0f, 113.0f},
-    {"decay", "Decay", Kind::floatParameter, 0.2f, 1.0f, 0.01f, 1.0f, 0.84f},
-    {"time", "Time", Kind::floatParameter, 0.1f, 2.0f, 0.01f, 0.4448542f, 1.27f},
-    {"arp_type", "Arpeggiator", Kind::intParameter, 0.0f, 8.0f, 1.0f, 1.0f, 3.0f},
-    {"root_key", "Root Key", Kind::intParameter, 0.0f, 11.0f, 1.0f, 1.0f, 1.0f},
-    {"scale", "Scale", Kind::intParameter, 0.0f, 6.0f, 1.0f, 1.0f, 0.0f},
-    {"mod", "Mod Wheel", Kind::intParameter, 0.0f, 5.0f, 1.0f, 1.0f, 0.0f},
-    {"max_bounces", "Max Bounces", Kind::intParameter, 0.0f, 8.0f, 1.0f, 1.0f, 8.0f},
-    {"collision", "Collision", Kind::boolParameter, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f},
-    {"dynamic", "Dynamic", Kind::boolParameter, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f},
-    {"decay_after_release", "Decay_after_release", Kind::boolParameter, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f},
-    {"mono", "mono", Kind::boolParameter, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f},
-    {"panic", "Panic", Kind::boolParameter, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f},
+    { "launch_pos", "Launch Position", Kind::floatParameter, 0.0f, 1.0f, 0.01f, 1.0f, 0.05f },
+    { "top_width", "Top Width", Kind::floatParameter, 0.5f, 8.0f, 0.01f, 1.0f, 5.0f },
+    { "bottom_width", "Bottom Width", Kind::floatParameter, 0.5f, 8.0f, 0.01f, 1.0f, 1.2f },
+    { "gravity", "Gravity", Kind::floatParameter, 0.0f, 196.0f, 0.02f, 0.2313782f, 9.8f },
+    { "bounce", "Bounce", Kind::floatParameter, 0.5f, 1.0f, 0.01f, 1.0f, 0.85f },
+    { "velocity", "Velocity", Kind::floatParameter, 0.0f, 127.0f, 0.01f, 1.0f, 113.0f },
+    { "decay", "Decay", Kind::floatParameter, 0.2f, 1.0f, 0.01f, 1.0f, 0.84f },
+    { "time", "Time", Kind::floatParameter, 0.1f, 2.0f, 0.01f, 0.4448542f, 1.27f },
+    { "arp_type", "Arpeggiator", Kind::intParameter, 0.0f, 8.0f, 1.0f, 1.0f, 3.0f },
+    { "root_key", "Root Key", Kind::intParameter, 0.0f, 11.0f, 1.0f, 1.0f, 1.0f },
+    { "scale", "Scale", Kind::intParameter, 0.0f, 6.0f, 1.0f, 1.0f, 0.0f },
+    { "mod", "Mod Wheel", Kind::intParameter, 0.0f, 5.0f, 1.0f, 1.0f, 0.0f },
+    { "max_bounces", "Max Bounces", Kind::intParameter, 0.0f, 8.0f, 1.0f, 1.0f, 8.0f },
+    { "collision", "Collision", Kind::boolParameter, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
+    { "dynamic", "Dynamic", Kind::boolParameter, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
+    { "decay_after_release", "Decay_after_release", Kind::boolParameter, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
+    { "mono", "mono", Kind::boolParameter, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
+    { "panic", "Panic", Kind::boolParameter, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
 };
 
-constexpr int numParameters = (int)std::size (parameterTable);
+constexpr int numParameters = (int) std::size (parameterTable);
 
 const juce::Array<juce::AudioProcessorParameter*>& hostParameters (LumovanceAudioProcessor& processor)
 {
@@ -103,7 +103,7 @@ void putLittleEndian32 (juce::MemoryBlock& block, size_t offset, uint32_t value)
     auto* bytes = static_cast<uint8_t*> (block.getData()) + offset;
 
     for (int i = 0; i < 4; ++i)
-        bytes[i] = (uint8_t)(value >> (8 * i));
+        bytes[i] = (uint8_t) (value >> (8 * i));
 }
 
 void runOneBlock (LumovanceAudioProcessor& processor)
@@ -135,15 +135,9 @@ TEST (ProcessorParameters, TableInOrderWithRangesDefaultsAndAttributes)
 
         switch (row.kind)
         {
-        case Kind::floatParameter:
-            EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (ranged), nullptr);
-            break;
-        case Kind::intParameter:
-            EXPECT_NE (dynamic_cast<juce::AudioParameterInt*> (ranged), nullptr);
-            break;
-        case Kind::boolParameter:
-            EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (ranged), nullptr);
-            break;
+            case Kind::floatParameter: EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (ranged), nullptr); break;
+            case Kind::intParameter: EXPECT_NE (dynamic_cast<juce::AudioParameterInt*> (ranged), nullptr); break;
+            case Kind::boolParameter: EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (ranged), nullptr); break;
         }
 
         const auto& range = ranged->getNormalisableRange();
@@ -176,28 +170,28 @@ TEST (ProcessorParameters, HoldTheDefaultPresetAfterConstruction)
 {
     LumovanceAudioProcessor processor;
 
-    const std::map<juce::String, float> expected{
-        {"bounce", 0.95f},
-        {"decay", 0.84f},
-        {"velocity", 113.04f},
-        {"gravity", 85.52f},
-        {"time", 0.5f},
-        {"arp_type", 1.0f},
-        {"dynamic", 0.0f},
-        {"collision", 0.0f},
-        {"max_bounces", 8.0f},
-        {"mod", 0.0f},
-        {"mono", 0.0f},
-        {"bottom_width", 1.2f},
-        {"top_width", 5.0f},
-        {"launch_pos", 0.5f},
-        {"root_key", 1.0f},
-        {"scale", 0.0f},
-        {"decay_after_release", 0.0f},
-        {"panic", 0.0f},
+    const std::map<juce::String, float> expected {
+        { "bounce", 0.95f },
+        { "decay", 0.84f },
+        { "velocity", 113.04f },
+        { "gravity", 85.52f },
+        { "time", 0.5f },
+        { "arp_type", 1.0f },
+        { "dynamic", 0.0f },
+        { "collision", 0.0f },
+        { "max_bounces", 8.0f },
+        { "mod", 0.0f },
+        { "mono", 0.0f },
+        { "bottom_width", 1.2f },
+        { "top_width", 5.0f },
+        { "launch_pos", 0.5f },
+        { "root_key", 1.0f },
+        { "scale", 0.0f },
+        { "decay_after_release", 0.0f },
+        { "panic", 0.0f },
     };
 
-    ASSERT_EQ ((int)expected.size(), numParameters);
+    ASSERT_EQ ((int) expected.size(), numParameters);
 
     for (auto& [id, value] : expected)
         EXPECT_NEAR (valueOf (processor, id), value, 1.0e-4f) << id;
@@ -207,7 +201,7 @@ TEST (ProcessorParameters, EngineSettingsKeepTheirOwnValuesAfterConstruction)
 {
     LumovanceAudioProcessor processor;
 
-    EXPECT_EQ (processor.getRestitution(), (double)0.7f);
+    EXPECT_EQ (processor.getRestitution(), (double) 0.7f);
     EXPECT_FLOAT_EQ (processor.getDecayFactor(), 0.7f);
     EXPECT_FLOAT_EQ (processor.getLaunchImpulse(), 100.0f);
     EXPECT_FLOAT_EQ (processor.getTimeScale(), 1.0f);
@@ -225,7 +219,7 @@ TEST (ProcessorParameters, HostChangesDoNotReachTheEngineWithoutAnEditor)
     LumovanceAudioProcessor processor;
     processor.prepareToPlay (48000.0, 512);
 
-    for (auto* id : {"gravity", "bounce", "decay", "velocity", "time", "collision", "dynamic", "mono", "panic"})
+    for (auto* id : { "gravity", "bounce", "decay", "velocity", "time", "collision", "dynamic", "mono", "panic" })
     {
         auto& p = parameter (processor, id);
         p.setValueNotifyingHost (p.getValue() < 0.5f ? 1.0f : 0.0f);
@@ -234,7 +228,7 @@ TEST (ProcessorParameters, HostChangesDoNotReachTheEngineWithoutAnEditor)
     runOneBlock (processor);
 
     EXPECT_FLOAT_EQ (processor.getPhysics().getWorld()->GetGravity().y, -9.81f);
-    EXPECT_EQ (processor.getRestitution(), (double)0.7f);
+    EXPECT_EQ (processor.getRestitution(), (double) 0.7f);
     EXPECT_FLOAT_EQ (processor.getDecayFactor(), 0.7f);
     EXPECT_FLOAT_EQ (processor.getLaunchImpulse(), 100.0f);
     EXPECT_FLOAT_EQ (processor.getTimeScale(), 1.0f);
@@ -256,15 +250,15 @@ TEST (ProcessorHostState, FreshBlockHoldsTheParameterTreeInTheBinaryWrapper)
 
     const auto* bytes = static_cast<const uint8_t*> (block.getData());
     const auto storedLength =
-        (uint32_t)bytes[4] | ((uint32_t)bytes[5] << 8) | ((uint32_t)bytes[6] << 16) | ((uint32_t)bytes[7] << 24);
+        (uint32_t) bytes[4] | ((uint32_t) bytes[5] << 8) | ((uint32_t) bytes[6] << 16) | ((uint32_t) bytes[7] << 24);
     EXPECT_EQ (storedLength + 8 + 1, block.getSize());
     EXPECT_EQ (bytes[block.getSize() - 1], 0);
 
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), (int)storedLength);
+    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), (int) storedLength);
     EXPECT_TRUE (text.startsWith ("<?xml"));
     EXPECT_FALSE (text.containsChar ('\n'));
 
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int)block.getSize());
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "PARAMETERS");
     EXPECT_EQ (xml->getStringAttribute ("pattern_name"), "Major Triad");
@@ -283,7 +277,7 @@ TEST (ProcessorHostState, FreshBlockHoldsTheParameterTreeInTheBinaryWrapper)
         stored[child->getStringAttribute ("id")] = child->getDoubleAttribute ("value");
     }
 
-    EXPECT_EQ ((int)stored.size(), numParameters);
+    EXPECT_EQ ((int) stored.size(), numParameters);
     EXPECT_NEAR (stored["bounce"], 0.95, 1.0e-5);
     EXPECT_NEAR (stored["gravity"], 85.52, 1.0e-4);
     EXPECT_NEAR (stored["root_key"], 1.0, 1.0e-9);
@@ -299,7 +293,7 @@ TEST (ProcessorHostState, RoundTripChangesNothing)
     const auto before = allValues (processor);
     const auto first = stateOf (processor);
 
-    processor.setStateInformation (first.getData(), (int)first.getSize());
+    processor.setStateInformation (first.getData(), (int) first.getSize());
 
     EXPECT_EQ (allValues (processor), before);
     EXPECT_EQ (stateOf (processor), first);
@@ -316,7 +310,7 @@ TEST (ProcessorHostState, RestoresIntoAnotherInstance)
     LumovanceAudioProcessor target;
     parameter (target, "root_key").setValueNotifyingHost (parameter (target, "root_key").convertTo0to1 (5.0f));
     parameter (target, "panic").setValueNotifyingHost (1.0f);
-    target.setStateInformation (block.getData(), (int)block.getSize());
+    target.setStateInformation (block.getData(), (int) block.getSize());
 
     EXPECT_EQ (allValues (target), allValues (source));
     EXPECT_NEAR (valueOf (target, "gravity"), 30.0f, 1.0e-4f);
@@ -331,48 +325,48 @@ struct RejectedState
 };
 
 const RejectedState rejectedStates[] = {
-    {"only the eight header bytes",
-     []
-     {
-         auto block = makeStateBlock ("PARAMETERS", 20.0f, 0.6f);
-         block.setSize (8);
-         return block;
-     }},
-    {"another magic",
-     []
-     {
-         auto block = makeStateBlock ("PARAMETERS", 20.0f, 0.6f);
-         static_cast<char*> (block.getData())[0] = 'X';
-         return block;
-     }},
-    {"stored length 0",
-     []
-     {
-         auto block = makeStateBlock ("PARAMETERS", 20.0f, 0.6f);
-         putLittleEndian32 (block, 4, 0);
-         return block;
-     }},
-    {"negative stored length",
-     []
-     {
-         auto block = makeStateBlock ("PARAMETERS", 20.0f, 0.6f);
-         putLittleEndian32 (block, 4, 0x80000000u);
-         return block;
-     }},
-    {"another root element", [] { return makeStateBlock ("PRESET", 20.0f, 0.6f); }},
-    {"text that is no XML",
-     []
-     {
-         juce::MemoryBlock block;
-         block.append ("VC2!", 4);
-         const char text[] = "<PARAMETERS><PARAM id=";
-         juce::MemoryBlock length (4, true);
-         putLittleEndian32 (length, 0, (uint32_t)sizeof (text));
-         block.append (length.getData(), 4);
-         block.append (text, sizeof (text));
-         return block;
-     }},
-    {"no data", [] { return juce::MemoryBlock(); }},
+    { "only the eight header bytes",
+      []
+      {
+          auto block = makeStateBlock ("PARAMETERS", 20.0f, 0.6f);
+          block.setSize (8);
+          return block;
+      } },
+    { "another magic",
+      []
+      {
+          auto block = makeStateBlock ("PARAMETERS", 20.0f, 0.6f);
+          static_cast<char*> (block.getData())[0] = 'X';
+          return block;
+      } },
+    { "stored length 0",
+      []
+      {
+          auto block = makeStateBlock ("PARAMETERS", 20.0f, 0.6f);
+          putLittleEndian32 (block, 4, 0);
+          return block;
+      } },
+    { "negative stored length",
+      []
+      {
+          auto block = makeStateBlock ("PARAMETERS", 20.0f, 0.6f);
+          putLittleEndian32 (block, 4, 0x80000000u);
+          return block;
+      } },
+    { "another root element", [] { return makeStateBlock ("PRESET", 20.0f, 0.6f); } },
+    { "text that is no XML",
+      []
+      {
+          juce::MemoryBlock block;
+          block.append ("VC2!", 4);
+          const char text[] = "<PARAMETERS><PARAM id=";
+          juce::MemoryBlock length (4, true);
+          putLittleEndian32 (length, 0, (uint32_t) sizeof (text));
+          block.append (length.getData(), 4);
+          block.append (text, sizeof (text));
+          return block;
+      } },
+    { "no data", [] { return juce::MemoryBlock(); } },
 };
 } // namespace
 
@@ -385,7 +379,7 @@ TEST (ProcessorHostState, RejectedBlocksChangeNothing)
         const auto before = allValues (processor);
 
         const auto block = rejected.make();
-        processor.setStateInformation (block.getData(), (int)block.getSize());
+        processor.setStateInformation (block.getData(), (int) block.getSize());
 
         EXPECT_EQ (allValues (processor), before);
     }
@@ -396,7 +390,7 @@ TEST (ProcessorHostState, RootTagIsComparedIgnoringCase)
     LumovanceAudioProcessor processor;
     const auto block = makeStateBlock ("Parameters", 20.0f, 0.6f);
 
-    processor.setStateInformation (block.getData(), (int)block.getSize());
+    processor.setStateInformation (block.getData(), (int) block.getSize());
 
     EXPECT_NEAR (valueOf (processor, "gravity"), 20.0f, 1.0e-4f);
     EXPECT_NEAR (valueOf (processor, "bounce"), 0.6f, 1.0e-5f);
@@ -409,12 +403,12 @@ TEST (ProcessorHostState, RestoredGravityStaysAParameterWithoutAnEditor)
     processor.prepareToPlay (48000.0, 512);
 
     const auto block = makeStateBlock ("PARAMETERS", 20.0f, 0.6f);
-    processor.setStateInformation (block.getData(), (int)block.getSize());
+    processor.setStateInformation (block.getData(), (int) block.getSize());
     runOneBlock (processor);
 
     EXPECT_NEAR (valueOf (processor, "gravity"), 20.0f, 1.0e-4f);
     EXPECT_FLOAT_EQ (processor.getPhysics().getWorld()->GetGravity().y, -9.81f);
-    EXPECT_EQ (processor.getRestitution(), (double)0.7f);
+    EXPECT_EQ (processor.getRestitution(), (double) 0.7f);
 }
 
 TEST (ProcessorHostState, RestoreLeavesTheKeyboardChoicesAlone)
@@ -424,7 +418,7 @@ TEST (ProcessorHostState, RestoreLeavesTheKeyboardChoicesAlone)
     processor.setRootIndex (7);
 
     const auto block = makeStateBlock ("PARAMETERS", 20.0f, 0.6f);
-    processor.setStateInformation (block.getData(), (int)block.getSize());
+    processor.setStateInformation (block.getData(), (int) block.getSize());
 
     EXPECT_EQ (processor.getScaleIndex(), 4);
     EXPECT_EQ (processor.getRootIndex(), 7);
@@ -454,13 +448,13 @@ TEST (ProcessorBuses, SupportsOnlyAMonoOrStereoMainOutput)
     };
 
     const Case cases[] = {
-        {"mono", {}, juce::AudioChannelSet::mono(), true},
-        {"stereo", {}, juce::AudioChannelSet::stereo(), true},
-        {"stereo beside a 5.1 input", juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::stereo(), true},
-        {"5.1", {}, juce::AudioChannelSet::create5point1(), false},
-        {"5.1 beside a stereo input", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::create5point1(), false},
-        {"disabled", {}, juce::AudioChannelSet::disabled(), false},
-        {"disabled beside a stereo input", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::disabled(), false},
+        { "mono", {}, juce::AudioChannelSet::mono(), true },
+        { "stereo", {}, juce::AudioChannelSet::stereo(), true },
+        { "stereo beside a 5.1 input", juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::stereo(), true },
+        { "5.1", {}, juce::AudioChannelSet::create5point1(), false },
+        { "5.1 beside a stereo input", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::create5point1(), false },
+        { "disabled", {}, juce::AudioChannelSet::disabled(), false },
+        { "disabled beside a stereo input", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::disabled(), false },
     };
 
     LumovanceAudioProcessor processor;
@@ -470,7 +464,7 @@ TEST (ProcessorBuses, SupportsOnlyAMonoOrStereoMainOutput)
         juce::AudioProcessor::BusesLayout layout;
         layout.outputBuses.add (c.output);
 
-        if (!c.input.isDisabled())
+        if (! c.input.isDisabled())
             layout.inputBuses.add (c.input);
 
         EXPECT_EQ (processor.isBusesLayoutSupported (layout), c.supported) << c.what;
@@ -493,7 +487,7 @@ TEST (ProcessorOverrides, AnswerWithTheirFixedValues)
     processor.changeProgramName (0, "Renamed");
     EXPECT_EQ (processor.getCurrentProgram(), 0);
 
-    for (int index : {-1, 0, 1, 99})
+    for (int index : { -1, 0, 1, 99 })
         EXPECT_EQ (processor.getProgramName (index), juce::String()) << index;
 }
 
@@ -542,7 +536,7 @@ TEST (ProcessorLifecycle, EngineSettersBeforeTheFirstPrepareChangeNothing)
     EXPECT_FLOAT_EQ (processor.getTimeScale(), 1.0f);
     EXPECT_FLOAT_EQ (processor.getLaunchImpulse(), 100.0f);
     EXPECT_FLOAT_EQ (processor.getDecayFactor(), 0.7f);
-    EXPECT_EQ (processor.getRestitution(), (double)0.7f);
+    EXPECT_EQ (processor.getRestitution(), (double) 0.7f);
 
     processor.prepareToPlay (48000.0, 512);
     runOneBlock (processor);

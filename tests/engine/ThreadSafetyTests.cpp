@@ -14,36 +14,38 @@ TEST (ThreadSafety, EditorChangesRaceNothingWhileBlocksRun)
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 };
 
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> buffer (2, 64);
-        juce::MidiBuffer midi;
-
-        for (int block = 0; ! stop.load() || block < 300; ++block)
+    std::thread audio (
+        [&]
         {
-            midi.clear();
+            juce::AudioBuffer<float> buffer (2, 64);
+            juce::MidiBuffer midi;
 
-            if (block % 3 == 0)
+            for (int block = 0; ! stop.load() || block < 300; ++block)
             {
-                const uint8_t on[] = { 0x90, (uint8_t) (36 + block % 48), (uint8_t) (20 + block % 100) };
-                midi.addEvent (on, 3, block % 64);
+                midi.clear();
+
+                if (block % 3 == 0)
+                {
+                    const uint8_t on[] = { 0x90, (uint8_t) (36 + block % 48), (uint8_t) (20 + block % 100) };
+                    midi.addEvent (on, 3, block % 64);
+                }
+
+                if (block % 5 == 0)
+                {
+                    const uint8_t off[] = { 0x80, (uint8_t) (36 + (block + 30) % 48), 0 };
+                    midi.addEvent (off, 3, 10);
+                }
+
+                const uint8_t wheel[] = { 0xB0, 1, (uint8_t) (block % 128) };
+                midi.addEvent (wheel, 3, 0);
+
+                processor.processBlock (buffer, midi);
+                blocks.fetch_add (1);
+
+                if (block > 20000)
+                    break;
             }
-
-            if (block % 5 == 0)
-            {
-                const uint8_t off[] = { 0x80, (uint8_t) (36 + (block + 30) % 48), 0 };
-                midi.addEvent (off, 3, 10);
-            }
-
-            const uint8_t wheel[] = { 0xB0, 1, (uint8_t) (block % 128) };
-            midi.addEvent (wheel, 3, 0);
-
-            processor.processBlock (buffer, midi);
-            blocks.fetch_add (1);
-
-            if (block > 20000)
-                break;
-        }
-    });
+        });
 
     for (int i = 0; i < 3000 || blocks.load() < 300; ++i)
     {

@@ -49,7 +49,7 @@ juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInst
     juce::Array<juce::AudioProcessorParameter*> own;
 
     for (auto* p : instance.getParameters())
-        if (!isWrapperParameter (p->getName (100)))
+        if (! isWrapperParameter (p->getName (100)))
             own.add (p);
 
     return own;
@@ -127,7 +127,7 @@ TEST_F (Vst3HostTest, ShowsTheEighteenParametersInOrder)
     ASSERT_NE (instance, nullptr);
 
     const auto own = ownParameters (*instance);
-    ASSERT_EQ (own.size(), (int)std::size (parameterNames));
+    ASSERT_EQ (own.size(), (int) std::size (parameterNames));
 
     for (int i = 0; i < own.size(); ++i)
         EXPECT_EQ (own[i]->getName (100), parameterNames[i]) << i;
@@ -156,12 +156,12 @@ TEST_F (Vst3HostTest, StateRoundTripChangesNothing)
     const auto first = stateOf (*instance);
     ASSERT_GT (first.getSize(), 0u);
 
-    instance->setStateInformation (first.getData(), (int)first.getSize());
+    instance->setStateInformation (first.getData(), (int) first.getSize());
 
     EXPECT_EQ (stateOf (*instance), first);
 
     for (int i = 0; i < own.size(); ++i)
-        EXPECT_NEAR (own[i]->getValue(), before[(size_t)i], 1.0e-6f) << parameterNames[i];
+        EXPECT_NEAR (own[i]->getValue(), before[(size_t) i], 1.0e-6f) << parameterNames[i];
 }
 
 TEST_F (Vst3HostTest, StateCarriesOverToANewInstance)
@@ -173,7 +173,7 @@ TEST_F (Vst3HostTest, StateCarriesOverToANewInstance)
 
     auto target = instantiate();
     ASSERT_NE (target, nullptr);
-    target->setStateInformation (block.getData(), (int)block.getSize());
+    target->setStateInformation (block.getData(), (int) block.getSize());
 
     EXPECT_NEAR (ownParameters (*target)[3]->getValue(), ownParameters (*source)[3]->getValue(), 1.0e-6f);
     EXPECT_EQ (stateOf (*target), block);
@@ -197,7 +197,7 @@ TEST_F (Vst3HostTest, ProcessesBlocksWithMidiAndStaysSilent)
         juce::MidiBuffer midi;
 
         if (block == 0)
-            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 10);
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
 
         instance->processBlock (buffer, midi);
         EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f) << block;
@@ -215,7 +215,9 @@ namespace
 struct HostedPlayer
 {
     HostedPlayer (juce::AudioPluginInstance& pluginInstance, double sampleRate, int size)
-        : instance (pluginInstance), blockSize (size), buffer (2, size)
+        : instance (pluginInstance)
+        , blockSize (size)
+        , buffer (2, size)
     {
         instance.setPlayConfigDetails (0, 2, sampleRate, blockSize);
         instance.prepareToPlay (sampleRate, blockSize);

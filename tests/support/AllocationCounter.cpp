@@ -3,15 +3,15 @@
 #include <cstdlib>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define REBOUNDA_COUNT_ALLOCATIONS 0
+#define REBOUNDA_COUNT_ALLOCATIONS 0
 #elif defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-  #define REBOUNDA_COUNT_ALLOCATIONS 0
- #endif
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define REBOUNDA_COUNT_ALLOCATIONS 0
+#endif
 #endif
 
 #ifndef REBOUNDA_COUNT_ALLOCATIONS
- #define REBOUNDA_COUNT_ALLOCATIONS 1
+#define REBOUNDA_COUNT_ALLOCATIONS 1
 #endif
 
 namespace
@@ -31,47 +31,47 @@ inline void noteAllocation() noexcept
 // these, so the counter sees every heap allocation of the thread it runs on.
 extern "C"
 {
-void* __libc_malloc (size_t);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
-void* __libc_memalign (size_t, size_t);
+    void* __libc_malloc (size_t);
+    void* __libc_calloc (size_t, size_t);
+    void* __libc_realloc (void*, size_t);
+    void* __libc_memalign (size_t, size_t);
 
-void* malloc (size_t size)
-{
-    noteAllocation();
-    return __libc_malloc (size);
-}
+    void* malloc (size_t size)
+    {
+        noteAllocation();
+        return __libc_malloc (size);
+    }
 
-void* calloc (size_t n, size_t size)
-{
-    noteAllocation();
-    return __libc_calloc (n, size);
-}
+    void* calloc (size_t n, size_t size)
+    {
+        noteAllocation();
+        return __libc_calloc (n, size);
+    }
 
-void* realloc (void* p, size_t size)
-{
-    noteAllocation();
-    return __libc_realloc (p, size);
-}
+    void* realloc (void* p, size_t size)
+    {
+        noteAllocation();
+        return __libc_realloc (p, size);
+    }
 
-void* aligned_alloc (size_t alignment, size_t size)
-{
-    noteAllocation();
-    return __libc_memalign (alignment, size);
-}
+    void* aligned_alloc (size_t alignment, size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign (alignment, size);
+    }
 
-void* memalign (size_t alignment, size_t size)
-{
-    noteAllocation();
-    return __libc_memalign (alignment, size);
-}
+    void* memalign (size_t alignment, size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign (alignment, size);
+    }
 
-int posix_memalign (void** out, size_t alignment, size_t size)
-{
-    noteAllocation();
-    *out = __libc_memalign (alignment, size);
-    return *out != nullptr ? 0 : 12; // ENOMEM
-}
+    int posix_memalign (void** out, size_t alignment, size_t size)
+    {
+        noteAllocation();
+        *out = __libc_memalign (alignment, size);
+        return *out != nullptr ? 0 : 12; // ENOMEM
+    }
 }
 #endif
 

@@ -1,7 +1,10 @@
 #include "support/EngineHarness.h"
 
 //==============================================================================
-EngineHarness::EngineHarness (double rate, int size) : sampleRate (rate), blockSize (size), audio (2, size)
+EngineHarness::EngineHarness (double rate, int size)
+    : sampleRate (rate)
+    , blockSize (size)
+    , audio (2, size)
 {
     processor.setPlayConfigDetails (0, 2, sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);

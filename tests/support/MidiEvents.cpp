@@ -27,8 +27,11 @@ std::string MidiEvent::describe() const
 {
     std::ostringstream s;
     const auto kind = status & 0xF0;
-    s << (kind == 0x90 ? "on" : kind == 0x80 ? "off" : kind == 0xB0 ? "cc" : "msg") << " ch" << channel() << " "
-      << (int) data1 << " " << (int) data2 << " @" << sample;
+    s << (kind == 0x90   ? "on"
+          : kind == 0x80 ? "off"
+          : kind == 0xB0 ? "cc"
+                         : "msg")
+      << " ch" << channel() << " " << (int) data1 << " " << (int) data2 << " @" << sample;
     return s.str();
 }
 
@@ -91,4 +94,3 @@ std::string findStuckNotes (const std::vector<MidiEvent>& stream)
     const auto& first = *sounding.begin();
     return std::to_string (sounding.size()) + " note(s) never ended, first: " + stream[first.second].describe();
 }
-

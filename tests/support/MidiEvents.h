@@ -34,4 +34,3 @@ juce::MidiBuffer toBuffer (const std::vector<MidiEvent>& events);
 /** Checks that every note-on is eventually followed by a note-off of its key and that no note-on
     has velocity 0; returns a description of the first fault, empty when there is none. */
 std::string findStuckNotes (const std::vector<MidiEvent>& stream);
-

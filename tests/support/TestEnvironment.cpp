@@ -71,7 +71,8 @@ ScopedTestHome::~ScopedTestHome()
 }
 
 //==============================================================================
-CapturingLogger::CapturingLogger() : previous (juce::Logger::getCurrentLogger())
+CapturingLogger::CapturingLogger()
+    : previous (juce::Logger::getCurrentLogger())
 {
     juce::Logger::setCurrentLogger (this);
 }

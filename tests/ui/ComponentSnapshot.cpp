@@ -17,7 +17,8 @@ juce::File writeComponentPng (juce::Component& component, const juce::String& fi
 
     // Laid on the editor's dark background, where these components live, so that translucent parts
     // look as they will in use.
-    juce::Image picture (juce::Image::ARGB, juce::jmax (component.getWidth(), 1), juce::jmax (component.getHeight(), 1), true);
+    juce::Image picture (juce::Image::ARGB, juce::jmax (component.getWidth(), 1), juce::jmax (component.getHeight(), 1),
+                         true);
     {
         juce::Graphics g (picture);
         g.fillAll (juce::Colour (0xff101418));
@@ -36,6 +37,6 @@ juce::File writeComponentPng (juce::Component& component, const juce::String& fi
 bool coloursClose (juce::Colour a, juce::Colour b, int tolerance)
 {
     const auto near = [tolerance] (int x, int y) { return std::abs (x - y) <= tolerance; };
-    return near (a.getRed(), b.getRed()) && near (a.getGreen(), b.getGreen()) && near (a.getBlue(), b.getBlue())
-        && near (a.getAlpha(), b.getAlpha());
+    return near (a.getRed(), b.getRed()) && near (a.getGreen(), b.getGreen()) && near (a.getBlue(), b.getBlue()) &&
+           near (a.getAlpha(), b.getAlpha());
 }

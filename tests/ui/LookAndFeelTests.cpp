@@ -176,8 +176,7 @@ TEST_P (LookAndFeelTest, KnobsTakeTheAccentAsThumbAndDrawTheValueArcOnlyUpToTheV
     EXPECT_FALSE (coloursClose (panel.pixelIn (image, panel.knobMin, ring.x, ring.y), panel.accent, 40));
 }
 
-INSTANTIATE_TEST_SUITE_P (AccentColours,
-                          LookAndFeelTest,
+INSTANTIATE_TEST_SUITE_P (AccentColours, LookAndFeelTest,
                           ::testing::Values (0xff20b2aa, 0xffff69b4, 0xffffd700, 0xff4169e1));
 
 TEST (LookAndFeelStyles, AChangedAccentShowsAtTheNextDrawingWithoutTellingTheStyles)

@@ -46,9 +46,9 @@ TEST_F (MidiChannelSelectorTest, StartsWithEveryChannelOn)
 {
     EXPECT_EQ (selector.channelMask(), 0xffff);
     EXPECT_EQ (shownMask(), 0xffff);
-    EXPECT_NE (findChild<juce::Label> (selector,
-                                       [] (juce::Label& l) { return l.getText() == "Allowed MIDI Channels"; }),
-               nullptr);
+    EXPECT_NE (
+        findChild<juce::Label> (selector, [] (juce::Label& l) { return l.getText() == "Allowed MIDI Channels"; }),
+        nullptr);
 }
 
 TEST_F (MidiChannelSelectorTest, SetChannelMaskShowsTheMaskWithoutReporting)
@@ -126,8 +126,8 @@ TEST_F (MidiChannelSelectorTest, LaysOutHeaderAndTwoRowsOfEight)
     };
 
     const Case cases[] = {
-        { "All", { 242, 8, 52, 24 } },  { "None", { 298, 8, 62, 24 } }, { "1", { 8, 40, 41, 23 } },
-        { "8", { 323, 40, 41, 23 } },   { "9", { 8, 67, 41, 23 } },     { "16", { 323, 67, 41, 23 } },
+        { "All", { 242, 8, 52, 24 } }, { "None", { 298, 8, 62, 24 } }, { "1", { 8, 40, 41, 23 } },
+        { "8", { 323, 40, 41, 23 } },  { "9", { 8, 67, 41, 23 } },     { "16", { 323, 67, 41, 23 } },
     };
 
     for (const auto& c : cases)

@@ -153,14 +153,14 @@ TEST_F (NoteSetKeyboardTest, BlackKeysTakeThePressAboveTheirLowerEdge)
 
     const auto blackBottom = keyTop + 0.62f * (height - keyTop);
     const Case cases[] = {
-        { { 30.0f, keyTop + 1.0f }, 1 },             // upper part of C#, over the C key
-        { { 30.0f, blackBottom - 0.5f }, 1 },        // just inside C#'s lower edge
-        { { 30.0f, blackBottom + 0.5f }, 0 },        // just below it: the white C
-        { { 40.0f, keyTop + 5.0f }, 1 },             // C# over the D key
-        { { 46.5f, keyTop + 5.0f }, 2 },             // right of C#: D
-        { { 251.0f, keyTop + 5.0f }, 11 },           // the last column of B
-        { { 210.0f, keyTop + 30.0f }, 10 },          // A#
-        { { 200.0f, keyTop + 30.0f }, 9 },           // left of A#: A
+        { { 30.0f, keyTop + 1.0f }, 1 },      // upper part of C#, over the C key
+        { { 30.0f, blackBottom - 0.5f }, 1 }, // just inside C#'s lower edge
+        { { 30.0f, blackBottom + 0.5f }, 0 }, // just below it: the white C
+        { { 40.0f, keyTop + 5.0f }, 1 },      // C# over the D key
+        { { 46.5f, keyTop + 5.0f }, 2 },      // right of C#: D
+        { { 251.0f, keyTop + 5.0f }, 11 },    // the last column of B
+        { { 210.0f, keyTop + 30.0f }, 10 },   // A#
+        { { 200.0f, keyTop + 30.0f }, 9 },    // left of A#: A
     };
 
     SyntheticMouse mouse (keyboard);
@@ -181,9 +181,9 @@ TEST_F (NoteSetKeyboardTest, PressesOutsideTheKeysDoNothing)
 {
     SyntheticMouse mouse (keyboard);
 
-    mouse.click ({ 10.0f, 10.0f });       // above the keys, left of the combo boxes
+    mouse.click ({ 10.0f, 10.0f }); // above the keys, left of the combo boxes
     keyboard.setSize (300, height);
-    mouse.click ({ 280.0f, 60.0f });      // beyond the twelve keys on a wider keyboard
+    mouse.click ({ 280.0f, 60.0f }); // beyond the twelve keys on a wider keyboard
 
     EXPECT_TRUE (reportedMasks.empty());
     EXPECT_EQ (keyboard.currentMask(), cMajor);
@@ -204,9 +204,8 @@ TEST_F (NoteSetKeyboardTest, TheLastLitKeyStaysLitAndIsStillReported)
 TEST_F (NoteSetKeyboardTest, EveryScaleFromCGivesItsMask)
 {
     const std::pair<const char*, int> scales[] = {
-        { "Major", 2741 },      { "Minor", 1453 }, { "Harmonic", 2477 }, { "Melodic", 2733 },
-        { "Major Pent", 661 },  { "Minor Pent", 1193 }, { "Blues", 1257 }, { "Whole", 1365 },
-        { "Diminished", 2925 }, { "Chromatic", 4095 },
+        { "Major", 2741 },      { "Minor", 1453 }, { "Harmonic", 2477 }, { "Melodic", 2733 },    { "Major Pent", 661 },
+        { "Minor Pent", 1193 }, { "Blues", 1257 }, { "Whole", 1365 },    { "Diminished", 2925 }, { "Chromatic", 4095 },
     };
 
     // From the last to the first, so that every pick changes the selection.
@@ -272,7 +271,7 @@ TEST_F (NoteSetKeyboardTest, AHandEditedMaskIsReplacedByTheNextPick)
     mouse.click (pointOnKey (1));
     ASSERT_EQ (keyboard.currentMask(), cMajor | 2);
 
-    pick (rootCombo(), "C");   // same root again: the box reports no change
+    pick (rootCombo(), "C"); // same root again: the box reports no change
     pick (scaleCombo(), "Minor");
 
     EXPECT_EQ (keyboard.currentMask(), 1453);
@@ -405,9 +404,9 @@ TEST_F (NoteSetKeyboardTest, ComboBoxesSitAtTheTopRight)
 TEST_F (NoteSetKeyboardTest, AccentColourTintsLitKeysAndComboBoxesOnly)
 {
     const auto accent = juce::Colour (0xffd0306a);
-    const auto litWhitePixel = juce::Point<int> (5, 70);     // C, below C#, above its name
-    const auto darkBlackPixel = juce::Point<int> (66, 35);   // D#, dark in C major
-    const auto rootComboPixel = juce::Point<int> (100, 11);  // body of the root box, left of its text
+    const auto litWhitePixel = juce::Point<int> (5, 70);    // C, below C#, above its name
+    const auto darkBlackPixel = juce::Point<int> (66, 35);  // D#, dark in C major
+    const auto rootComboPixel = juce::Point<int> (100, 11); // body of the root box, left of its text
 
     keyboard.setUiColour (accent);
     const auto image = renderComponent (keyboard);

@@ -67,16 +67,13 @@ protected:
 
     juce::Button& midiEntryButton()
     {
-        auto* button = findChild<juce::DrawableButton> (builder,
-                                                        [] (juce::DrawableButton& b) { return b.getName() == "MIDI Entry"; });
+        auto* button = findChild<juce::DrawableButton> (builder, [] (juce::DrawableButton& b)
+                                                        { return b.getName() == "MIDI Entry"; });
         EXPECT_NE (button, nullptr);
         return *button;
     }
 
-    void fireLongPressTimer()
-    {
-        static_cast<juce::Timer&> (builder).timerCallback();
-    }
+    void fireLongPressTimer() { static_cast<juce::Timer&> (builder).timerCallback(); }
 
     PatternBuilderComponent builder;
     SyntheticMouse mouse { builder };
@@ -275,10 +272,10 @@ TEST_F (PatternBuilderTest, MovingMoreThanEightPixelsCancelsThePress)
     };
 
     const Case cases[] = {
-        { { 9.0f, 0.0f }, { 0, 4 } },      // cancelled: nothing changes
-        { { 6.0f, 6.0f }, { 0, 4 } },      // 8.49 px away: cancelled
-        { { 5.0f, 6.0f }, { 0, rest } },   // 7.81 px away: still a tap
-        { { 0.0f, -8.0f }, { 0, rest } },  // exactly 8 px: still a tap
+        { { 9.0f, 0.0f }, { 0, 4 } },     // cancelled: nothing changes
+        { { 6.0f, 6.0f }, { 0, 4 } },     // 8.49 px away: cancelled
+        { { 5.0f, 6.0f }, { 0, rest } },  // 7.81 px away: still a tap
+        { { 0.0f, -8.0f }, { 0, rest } }, // exactly 8 px: still a tap
     };
 
     for (const auto& c : cases)

@@ -1,26 +1,18 @@
 #include "ui/SyntheticMouse.h"
 
-SyntheticMouse::SyntheticMouse (juce::Component& targetComponent) : target (targetComponent)
+SyntheticMouse::SyntheticMouse (juce::Component& targetComponent)
+    : target (targetComponent)
 {
 }
 
 juce::MouseEvent SyntheticMouse::makeEvent (juce::Point<float> position, bool dragged) const
 {
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(),
-                             position,
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position,
                              juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                             juce::MouseInputSource::defaultPressure,
-                             juce::MouseInputSource::defaultOrientation,
-                             juce::MouseInputSource::defaultRotation,
-                             juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY,
-                             &target,
-                             &target,
-                             juce::Time::getCurrentTime(),
-                             downPosition,
-                             downTime,
-                             1,
-                             dragged);
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY, &target, &target, juce::Time::getCurrentTime(),
+                             downPosition, downTime, 1, dragged);
 }
 
 void SyntheticMouse::down (juce::Point<float> position)
@@ -57,20 +49,10 @@ void SyntheticMouse::wheel (float deltaY, juce::Point<float> position)
     details.isSmooth = false;
     details.isInertial = false;
 
-    auto event = juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(),
-                                   position,
-                                   juce::ModifierKeys(),
-                                   juce::MouseInputSource::defaultPressure,
-                                   juce::MouseInputSource::defaultOrientation,
-                                   juce::MouseInputSource::defaultRotation,
-                                   juce::MouseInputSource::defaultTiltX,
-                                   juce::MouseInputSource::defaultTiltY,
-                                   &target,
-                                   &target,
-                                   juce::Time::getCurrentTime(),
-                                   position,
-                                   juce::Time::getCurrentTime(),
-                                   0,
-                                   false);
+    auto event = juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys(),
+                                   juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                   juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                   juce::MouseInputSource::defaultTiltY, &target, &target, juce::Time::getCurrentTime(),
+                                   position, juce::Time::getCurrentTime(), 0, false);
     target.mouseWheelMove (event, details);
 }
