@@ -497,6 +497,13 @@ void LumovanceAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     const auto numSamples = buffer.getNumSamples();
     const auto sampleRate = getSampleRate();
 
+    // A host that plays before preparing gets silence: there is no world to launch balls into.
+    if (physics.getWorld() == nullptr)
+    {
+        buffer.clear();
+        return;
+    }
+
     physics.applyPendingChanges (worldStepsIn (numSamples, sampleRate));
 
     if (physics.consumeWallsDirty())

@@ -602,3 +602,16 @@ TEST (BlockProcessing, CollisionFiltersChangeSafelyInBlocksThatDoNotStep)
 
     EXPECT_FALSE (engine.processor.getBalls().empty());
 }
+
+TEST (BlockProcessing, ABlockBeforePreparationIsSilentAndLaunchesNothing)
+{
+    LumovanceAudioProcessor processor;
+    juce::AudioBuffer<float> audio (2, 64);
+    audio.setSample (1, 5, 0.3f);
+    auto midi = toBuffer ({ MidiEvent::noteOn (1, 60, 100, 0) });
+
+    processor.processBlock (audio, midi);
+
+    EXPECT_EQ (audio.getMagnitude (0, 64), 0.0f);
+    EXPECT_TRUE (processor.getBalls().empty());
+}
