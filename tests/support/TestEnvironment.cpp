@@ -36,11 +36,7 @@ class JuceEnvironment final : public ::testing::Environment
 public:
     void SetUp() override { initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
 
-    void TearDown() override
-    {
-        initialiser.reset();
-        testHome().deleteRecursively();
-    }
+    void TearDown() override { initialiser.reset(); }
 
 private:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
@@ -127,5 +123,9 @@ int main (int argc, char** argv)
     isolateHome();
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
-    return RUN_ALL_TESTS();
+    const auto result = RUN_ALL_TESTS();
+
+    // Also when only the test list was asked for, which runs no environment.
+    testHome().deleteRecursively();
+    return result;
 }
