@@ -38,6 +38,10 @@ LumovanceAudioProcessor::LumovanceAudioProcessor()
     maxBouncesValue = parameters.getRawParameterValue ("max_bounces");
     decayAfterReleaseValue = parameters.getRawParameterValue ("decay_after_release");
 
+    // Looked up here: a lookup by name on the audio thread would build a String for every message.
+    modWheelParameters = { parameters.getParameter ("gravity"), parameters.getParameter ("decay"),
+                           parameters.getParameter ("time") };
+
     // Each step logs its own failures and never stops construction: with an unusable preset
     // folder the processor still comes up, with an empty library.
     deployFactoryPresets();
@@ -584,7 +588,7 @@ void LumovanceAudioProcessor::handleIncomingMidi (const juce::MidiBuffer& midi, 
             if (monoMode.load())
                 monoRelease (sample);
 
-            launchBall (data[1], data[2], channel, sample, numSamples);
+            launchBall (data[1], data[2], channel, sample);
         }
         else
         {
@@ -595,24 +599,21 @@ void LumovanceAudioProcessor::handleIncomingMidi (const juce::MidiBuffer& midi, 
 
 void LumovanceAudioProcessor::applyModWheel (int modTarget, int value)
 {
-    const auto width = 0.5f + (float) value * 8.5f / 127.0f;
-    const char* parameterId = nullptr;
-
     switch (modTarget)
     {
-        case 1: physics.setTopWidth (width); return;
-        case 2: physics.moveBottomWidth (width); return;
-        case 3: parameterId = "gravity"; break;
-        case 4: parameterId = "decay"; break;
-        case 5: parameterId = "time"; break;
+        case 1: physics.setTopWidth (0.5f + (float) value * 8.5f / 127.0f); return;
+        case 2: physics.moveBottomWidth (0.5f + (float) value * 8.5f / 127.0f); return;
+        case 3:
+        case 4:
+        case 5:
+            if (auto* parameter = modWheelParameters[(size_t) (modTarget - 3)])
+                parameter->setValueNotifyingHost ((float) value / 127.0f);
+            return;
         default: return;
     }
-
-    if (auto* parameter = parameters.getParameter (parameterId))
-        parameter->setValueNotifyingHost ((float) value / 127.0f);
 }
 
-void LumovanceAudioProcessor::launchBall (int key, int velocity, int channel, int sample, int numSamples)
+void LumovanceAudioProcessor::launchBall (int key, int velocity, int channel, int sample)
 {
     auto* body = createBallBody();
     applyLaunchImpulse (*body, velocity);
@@ -637,8 +638,7 @@ void LumovanceAudioProcessor::launchBall (int key, int velocity, int channel, in
 
     const auto id = noteRules.takeNoteId();
     ball.launchNoteId = id;
-    noteRules.queueNoteOn (id, outputChannel, baseNote, (uint8_t) velocity,
-                           juce::jlimit (0, std::max (0, numSamples - 1), sample));
+    noteRules.queueNoteOn (id, outputChannel, baseNote, (uint8_t) velocity, sample);
 
     ball.currentNote = { id, outputChannel, baseNote, true };
     ball.notes[ball.noteCount++] = { id, outputChannel, baseNote, true, false };
@@ -650,7 +650,7 @@ void LumovanceAudioProcessor::releaseKey (int key, int channel, int sample, doub
     auto* body = slot;
     slot = nullptr;
 
-    auto* ball = ballStateOf (body);
+    auto* ball = PhysicsWorld::ballStateOf (body);
 
     if (ball == nullptr || ball->released)
         return;
@@ -694,22 +694,12 @@ void LumovanceAudioProcessor::monoRelease (int sample)
 {
     for (auto* body = physics.getWorld()->GetBodyList(); body != nullptr; body = body->GetNext())
     {
-        auto* ball = body->GetType() == b2_dynamicBody ? ballStateOf (body) : nullptr;
+        auto* ball = body->GetType() == b2_dynamicBody ? PhysicsWorld::ballStateOf (body) : nullptr;
 
         if (ball == nullptr || ball->released)
             continue;
 
-        for (int i = 0; i < ball->noteCount; ++i)
-        {
-            auto& note = ball->notes[i];
-            noteRules.cancelPendingNoteOffs (note.noteId);
-
-            if (note.sounding)
-            {
-                noteRules.queueNoteOff (note.noteId, note.channel, note.note, sample);
-                note.sounding = false;
-            }
-        }
+        endAllNotes (*ball, sample);
 
         auto& current = ball->currentNote;
 
@@ -767,7 +757,7 @@ void LumovanceAudioProcessor::processBalls (int numSamples, int arpType, int max
 
     for (auto* body = physics.getWorld()->GetBodyList(); body != nullptr; body = body->GetNext())
     {
-        auto* ball = body->GetType() == b2_dynamicBody ? ballStateOf (body) : nullptr;
+        auto* ball = body->GetType() == b2_dynamicBody ? PhysicsWorld::ballStateOf (body) : nullptr;
 
         if (ball == nullptr || ball->released)
             continue;
@@ -894,6 +884,21 @@ void LumovanceAudioProcessor::endCurrentNote (BallState& ball)
     current.active = false;
 }
 
+void LumovanceAudioProcessor::endAllNotes (BallState& ball, int sample)
+{
+    for (int i = 0; i < ball.noteCount; ++i)
+    {
+        auto& note = ball.notes[i];
+        noteRules.cancelPendingNoteOffs (note.noteId);
+
+        if (note.sounding)
+        {
+            noteRules.queueNoteOff (note.noteId, note.channel, note.note, sample);
+            note.sounding = false;
+        }
+    }
+}
+
 void LumovanceAudioProcessor::clearBallNoteSounding (BallState& ball, int64_t noteId) noexcept
 {
     for (int i = 0; i < ball.noteCount; ++i)
@@ -925,7 +930,7 @@ void LumovanceAudioProcessor::destroyQueuedBodies()
 
     for (auto* body : bodiesToDestroy)
     {
-        if (auto* ball = ballStateOf (body))
+        if (auto* ball = PhysicsWorld::ballStateOf (body))
         {
             if (ball->inputChannel >= 1 && ball->inputChannel <= 16 && ball->inputNote >= 0 && ball->inputNote <= 127)
             {
@@ -935,17 +940,7 @@ void LumovanceAudioProcessor::destroyQueuedBodies()
                     slot = nullptr;
             }
 
-            for (int i = 0; i < ball->noteCount; ++i)
-            {
-                auto& note = ball->notes[i];
-                noteRules.cancelPendingNoteOffs (note.noteId);
-
-                if (note.sounding)
-                {
-                    noteRules.queueNoteOff (note.noteId, note.channel, note.note, 0);
-                    note.sounding = false;
-                }
-            }
+            endAllNotes (*ball, 0);
 
             ball->currentNote.active = false;
 
@@ -1019,7 +1014,7 @@ bool LumovanceAudioProcessor::publishSnapshot()
         snapshot.y = position.y;
         snapshot.radius = PhysicsWorld::ballRadius;
 
-        const auto* ball = ballStateOf (body);
+        const auto* ball = PhysicsWorld::ballStateOf (body);
         copyBallState (snapshot.state, ball != nullptr ? *ball : unclaimedBody);
     }
 
@@ -1051,7 +1046,7 @@ void LumovanceAudioProcessor::countDownPendingNoteOffs (int numSamples)
 
         for (auto* body = physics.getWorld()->GetBodyList(); body != nullptr; body = body->GetNext())
         {
-            if (auto* ball = body->GetType() == b2_dynamicBody ? ballStateOf (body) : nullptr)
+            if (auto* ball = body->GetType() == b2_dynamicBody ? PhysicsWorld::ballStateOf (body) : nullptr)
             {
                 clearBallNoteSounding (*ball, entry.noteId);
 
@@ -1062,11 +1057,6 @@ void LumovanceAudioProcessor::countDownPendingNoteOffs (int numSamples)
     }
 
     pending.resize (kept);
-}
-
-BallState* LumovanceAudioProcessor::ballStateOf (const b2Body* body) noexcept
-{
-    return body != nullptr ? static_cast<BallState*> (body->GetUserData()) : nullptr;
 }
 
 float LumovanceAudioProcessor::decayVelocity (float velocity, bool keyHeld) const noexcept

@@ -209,7 +209,7 @@ private:
     void handleIncomingMidi (const juce::MidiBuffer& midi, int numSamples, double sampleRate, int modTarget,
                              bool entryActive);
     void applyModWheel (int modTarget, int value);
-    void launchBall (int key, int velocity, int channel, int sample, int numSamples);
+    void launchBall (int key, int velocity, int channel, int sample);
     void releaseKey (int key, int channel, int sample, double sampleRate);
     void monoRelease (int sample);
     bool worldStepsIn (int numSamples, double sampleRate) const noexcept;
@@ -218,12 +218,12 @@ private:
     bool playCountedBounce (b2Body& body, BallState& ball, int numSamples, int arpType, int maxBounces,
                             bool entryActive);
     void endCurrentNote (BallState& ball);
+    void endAllNotes (BallState& ball, int sample);
     void removeBall (b2Body& body, BallState& ball);
     void destroyQueuedBodies();
     bool publishSnapshot();
     void countDownPendingNoteOffs (int numSamples);
 
-    static BallState* ballStateOf (const b2Body* body) noexcept;
     static void clearBallNoteSounding (BallState& ball, int64_t noteId) noexcept;
 
     // Declaration order is construction order: see the constructor for what follows it.
@@ -274,6 +274,9 @@ private:
     std::atomic<float>* arpTypeValue = nullptr;
     std::atomic<float>* maxBouncesValue = nullptr;
     std::atomic<float>* decayAfterReleaseValue = nullptr;
+
+    // The mod wheel's parameter targets 3 to 5: gravity, decay and time.
+    std::array<juce::RangedAudioParameter*, 3> modWheelParameters {};
 
     PhysicsWorld physics;
 

@@ -2,14 +2,6 @@
 
 #include <algorithm>
 
-namespace
-{
-BallState* ballStateOf (const b2Body* body) noexcept
-{
-    return body != nullptr ? static_cast<BallState*> (body->GetUserData()) : nullptr;
-}
-} // namespace
-
 //==============================================================================
 void B2ContactListener::BeginContact (b2Contact* contact)
 {
@@ -20,7 +12,7 @@ void B2ContactListener::BeginContact (b2Contact* contact)
         return;
 
     for (auto* fixture : { fixtureA, fixtureB })
-        if (auto* ball = ballStateOf (fixture->GetBody()))
+        if (auto* ball = PhysicsWorld::ballStateOf (fixture->GetBody()))
             ball->hitPending = true;
 }
 
@@ -28,7 +20,7 @@ bool BallOverlapQueryCallback::ReportFixture (b2Fixture* fixture)
 {
     auto* other = fixture->GetBody();
 
-    if (other == nullptr || other == body || ballStateOf (other) == nullptr)
+    if (other == nullptr || other == body || PhysicsWorld::ballStateOf (other) == nullptr)
         return true;
 
     const auto d = other->GetPosition() - body->GetPosition();
@@ -281,7 +273,7 @@ void PhysicsWorld::setBallCollisions (bool on) noexcept
         return;
 
     for (auto* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
-        if (body->GetType() == b2_dynamicBody && ballStateOf (body) != nullptr)
+        if (body->GetType() == b2_dynamicBody && PhysicsWorld::ballStateOf (body) != nullptr)
             setCollisionMask (*body, on);
 }
 

@@ -63,6 +63,12 @@ public:
     static constexpr int32_t velocityIterations = 6;
     static constexpr int32_t positionIterations = 2;
 
+    /** The ball record a body carries as user data; none for a wall. */
+    static BallState* ballStateOf (const b2Body* body) noexcept
+    {
+        return body != nullptr ? static_cast<BallState*> (body->GetUserData()) : nullptr;
+    }
+
     //==============================================================================
     // Either thread.
 
