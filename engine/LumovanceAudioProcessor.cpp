@@ -176,9 +176,10 @@ int LumovanceAudioProcessor::getCurrentProgram()
 
 void LumovanceAudioProcessor::setCurrentProgram (int) {}
 
-const juce::String LumovanceAudioProcessor::getProgramName (int)
+const juce::String LumovanceAudioProcessor::getProgramName (int index)
 {
-    return {};
+    // Hosts list the single program by this name; an unnamed one shows blank and fails validation.
+    return index == 0 ? juce::String ("Rebounda") : juce::String();
 }
 
 void LumovanceAudioProcessor::changeProgramName (int, const juce::String&) {}

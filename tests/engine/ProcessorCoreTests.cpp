@@ -487,7 +487,9 @@ TEST (ProcessorOverrides, AnswerWithTheirFixedValues)
     processor.changeProgramName (0, "Renamed");
     EXPECT_EQ (processor.getCurrentProgram(), 0);
 
-    for (int index : { -1, 0, 1, 99 })
+    EXPECT_EQ (processor.getProgramName (0), "Rebounda");
+
+    for (int index : { -1, 1, 99 })
         EXPECT_EQ (processor.getProgramName (index), juce::String()) << index;
 }
 
