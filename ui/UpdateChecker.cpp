@@ -61,7 +61,7 @@ void UpdateChecker::run()
     if (! text.has_value() || threadShouldExit())
         return;
 
-    const auto offer = findUpdateOffer (juce::JSON::parse (*text), builtInVersion());
+    const auto offer = findUpdateOffer (parseVersionDocument (*text), builtInVersion());
 
     if (! offer.has_value())
         return;

@@ -16,7 +16,60 @@ bool isUrlCharacter (juce::juce_wchar c)
     return (c < 0x80 && juce::CharacterFunctions::isLetterOrDigit (c)) ||
            juce::String ("-._~:/?#[]@!&'()*+,;=%").containsChar (c);
 }
+/** Whether arrays and objects nest deeper than the limit anywhere in a JSON text, brackets inside
+    strings aside. */
+bool nestsDeeperThan (const juce::String& text, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+
+        if (inString)
+        {
+            if (c == '\\')
+            {
+                ++p;
+
+                if (p.isEmpty())
+                    break;
+            }
+            else if (c == '"')
+            {
+                inString = false;
+            }
+        }
+        else if (c == '"')
+        {
+            inString = true;
+        }
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > limit)
+                return true;
+        }
+        else if (c == ']' || c == '}')
+        {
+            --depth;
+        }
+    }
+
+    return false;
+}
 } // namespace
+
+juce::var parseVersionDocument (const juce::String& text)
+{
+    // The document is one flat object; a few levels leave room for any sensible addition.
+    constexpr int maximumNesting = 32;
+
+    if (nestsDeeperThan (text, maximumNesting))
+        return {};
+
+    return juce::JSON::parse (text);
+}
 
 bool isUsableDownloadLink (const juce::String& text)
 {

@@ -18,6 +18,10 @@ inline constexpr DownloadPlatform buildPlatform = DownloadPlatform::windows;
 inline constexpr DownloadPlatform buildPlatform = DownloadPlatform::other;
 #endif
 
+/** Parses the text of a version document as JSON. A text nested deeper than a few levels gives void
+    without being parsed: the framework's parser recurses once per level and would run out of stack. */
+juce::var parseVersionDocument (const juce::String& text);
+
 /** Whether a text is a link the product may hand to the system's browser: https with a host, and only
     characters a URL may hold unescaped, less those a shell would act on inside double quotes. */
 bool isUsableDownloadLink (const juce::String& text);

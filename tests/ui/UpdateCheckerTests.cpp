@@ -138,6 +138,9 @@ INSTANTIATE_TEST_SUITE_P (
         SilentCase {
             "OneByteOverTheLimit", { 200, offerDocumentOfSize (UpdateChecker::maximumDocumentBytes + 1) }, 5000 },
         SilentCase { "AHugeDocument", { 200, offerDocumentOfSize (4 * 1024 * 1024) }, 5000 },
+        SilentCase { "DeeplyNestedArrays",
+                     { 200, juce::String::repeatedString ("[", UpdateChecker::maximumDocumentBytes) },
+                     5000 },
         SilentCase { "PlainHttpLink", { 200, offerDocument ("2.0.0", "http://dl.example/r.zip") }, 5000 },
         SilentCase { "NoLink", { 200, R"({"latest_version":"2.0.0","message":"Soon."})" }, 5000 },
         SilentCase { "ServerError", { 500, offerDocument ("2.0.0", "https://dl.example/r.zip") }, 5000 },

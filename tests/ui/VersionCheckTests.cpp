@@ -160,6 +160,25 @@ TEST (FindUpdateOffer, TakesTheTextsOfANewerVersionWithALink)
                       .has_value());
 }
 
+TEST (ParseVersionDocument, RefusesDeepNestingWithoutRecursingIntoIt)
+{
+    // Deep enough to overflow a thread's stack in a recursive parser.
+    EXPECT_TRUE (parseVersionDocument (juce::String::repeatedString ("[", 200000)).isVoid());
+    EXPECT_TRUE (parseVersionDocument (juce::String::repeatedString ("{\"a\":", 40) + "1" +
+                                       juce::String::repeatedString ("}", 40))
+                     .isVoid());
+
+    // Brackets inside strings do not count, and ordinary documents parse.
+    const auto document =
+        parseVersionDocument (R"({"latest_version":"1.2.0","message":"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"[[["})");
+    ASSERT_TRUE (document.isObject());
+    EXPECT_EQ (document.getProperty ("latest_version", {}).toString(), "1.2.0");
+
+    const auto nested =
+        parseVersionDocument (juce::String::repeatedString ("[", 32) + juce::String::repeatedString ("]", 32));
+    EXPECT_TRUE (nested.isArray());
+}
+
 //==============================================================================
 struct BubbleCase
 {
