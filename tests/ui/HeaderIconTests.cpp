@@ -43,11 +43,12 @@ class HeaderIconTest : public ::testing::TestWithParam<IconCase>
 {
 };
 
-/** The five icons side by side as the header shows them: icon buttons 26 px square in 32 px cells. */
+/** The five icons side by side as the header shows them: framework icon buttons, 26 px square, that fit
+    the drawing inside their default edge indent. */
 class HeaderStrip final : public juce::Component
 {
 public:
-    HeaderStrip (juce::Colour colour, float scale)
+    explicit HeaderStrip (juce::Colour colour)
     {
         for (const auto& icon : iconCases)
         {
@@ -59,7 +60,6 @@ public:
             addAndMakeVisible (button);
         }
 
-        juce::ignoreUnused (scale);
         setSize (buttons.size() * 36 + 4, 30);
 
         for (int i = 0; i < buttons.size(); ++i)
@@ -193,10 +193,10 @@ TEST (HeaderIconSheet, RendersEveryIconForALook)
     IconSheet sheet;
     EXPECT_TRUE (writeComponentPng (sheet, "header-icons.png").existsAsFile());
 
-    HeaderStrip whiteStrip (juce::Colours::white, 1.0f);
+    HeaderStrip whiteStrip (juce::Colours::white);
     EXPECT_TRUE (writeComponentPng (whiteStrip, "header-icons-strip-white.png").existsAsFile());
 
-    HeaderStrip accentStrip (accent, 1.0f);
+    HeaderStrip accentStrip (accent);
     EXPECT_TRUE (writeComponentPng (accentStrip, "header-icons-strip-accent.png").existsAsFile());
 
     // The same header pixels, enlarged without smoothing, to judge them one by one.
