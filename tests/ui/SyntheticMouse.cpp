@@ -56,3 +56,22 @@ void SyntheticMouse::wheel (float deltaY, juce::Point<float> position)
                                    position, juce::Time::getCurrentTime(), 0, false);
     target.mouseWheelMove (event, details);
 }
+
+juce::MouseEvent SyntheticMouse::makeHoverEvent (juce::Point<float> position) const
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys(),
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY, &target, &target, now, position, now, 0, false);
+}
+
+void SyntheticMouse::move (juce::Point<float> position)
+{
+    target.mouseMove (makeHoverEvent (position));
+}
+
+void SyntheticMouse::exit (juce::Point<float> position)
+{
+    target.mouseExit (makeHoverEvent (position));
+}

@@ -19,8 +19,13 @@ public:
     /** One wheel notch: positive is up, away from the user. */
     void wheel (float deltaY, juce::Point<float> position = {});
 
+    /** The pointer moving over the component, or leaving it, with no button held. */
+    void move (juce::Point<float> position);
+    void exit (juce::Point<float> position);
+
 private:
     juce::MouseEvent makeEvent (juce::Point<float> position, bool dragged) const;
+    juce::MouseEvent makeHoverEvent (juce::Point<float> position) const;
 
     juce::Component& target;
     juce::Point<float> downPosition;

@@ -1,0 +1,203 @@
+#include "support/LocalHttpServer.h"
+
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <limits>
+
+namespace
+{
+juce::String reasonPhrase (int status)
+{
+    switch (status)
+    {
+        case 200: return "OK";
+        case 404: return "Not Found";
+        case 500: return "Internal Server Error";
+        default: return "Status";
+    }
+}
+} // namespace
+
+LocalHttpServer::LocalHttpServer (Response responseToServe)
+    : juce::Thread ("Local HTTP server")
+    , response (std::move (responseToServe))
+{
+    if (listener.createListener (0, "127.0.0.1"))
+        startThread();
+}
+
+LocalHttpServer::~LocalHttpServer()
+{
+    stopThread (5000);
+    listener.close();
+}
+
+bool LocalHttpServer::isListening() const
+{
+    return listener.getBoundPort() > 0 && isThreadRunning();
+}
+
+juce::URL LocalHttpServer::url (const juce::String& path) const
+{
+    return juce::URL ("http://127.0.0.1:" + juce::String (listener.getBoundPort()) + path);
+}
+
+int LocalHttpServer::requestCount() const
+{
+    return requests.load();
+}
+
+juce::String LocalHttpServer::lastRequestLine() const
+{
+    const juce::ScopedLock lock (lineLock);
+    return requestLine;
+}
+
+bool LocalHttpServer::waitForRequests (int count, int timeoutMs) const
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (requests.load() < count)
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+
+        juce::Thread::sleep (5);
+    }
+
+    return true;
+}
+
+void LocalHttpServer::run()
+{
+    while (! threadShouldExit())
+    {
+        // Polled, so that stopping never waits on a blocked accept.
+        if (listener.waitUntilReady (true, 20) != 1)
+            continue;
+
+        if (std::unique_ptr<juce::StreamingSocket> client { listener.waitForNextConnection() })
+            serve (*client);
+    }
+}
+
+void LocalHttpServer::serve (juce::StreamingSocket& client)
+{
+    const auto head = readRequestHead (client);
+
+    if (head.isEmpty())
+        return;
+
+    {
+        const juce::ScopedLock lock (lineLock);
+        requestLine = head.upToFirstOccurrenceOf ("\r\n", false, false);
+    }
+
+    ++requests;
+
+    if (response.neverAnswer)
+    {
+        waitUnlessStopped (client, std::numeric_limits<int>::max());
+        return;
+    }
+
+    if (response.delayMs > 0 && ! waitUnlessStopped (client, response.delayMs))
+        return;
+
+    const auto body = response.body.toStdString();
+    const auto header =
+        "HTTP/1.1 " + juce::String (response.status) + " " + reasonPhrase (response.status) +
+        "\r\nContent-Type: application/json\r\nContent-Length: " + juce::String ((juce::int64) body.size()) +
+        "\r\nConnection: close\r\n\r\n";
+    const auto headerText = header.toStdString();
+
+    if (sendAll (client, headerText.data(), headerText.size()))
+        sendAll (client, body.data(), body.size());
+}
+
+juce::String LocalHttpServer::readRequestHead (juce::StreamingSocket& client)
+{
+    juce::MemoryOutputStream head;
+    char buffer[1024];
+
+    for (int waited = 0; waited < 5000 && ! threadShouldExit();)
+    {
+        const auto ready = client.waitUntilReady (true, 20);
+
+        if (ready < 0)
+            return {};
+
+        if (ready == 0)
+        {
+            waited += 20;
+            continue;
+        }
+
+        const auto got = client.read (buffer, (int) sizeof (buffer), false);
+
+        if (got <= 0)
+            return {};
+
+        head.write (buffer, (size_t) got);
+
+        if (head.toString().contains ("\r\n\r\n"))
+            return head.toString();
+    }
+
+    return {};
+}
+
+bool LocalHttpServer::sendAll (juce::StreamingSocket& client, const void* data, size_t size)
+{
+    auto* bytes = static_cast<const char*> (data);
+    size_t sent = 0;
+
+    while (sent < size)
+    {
+        if (threadShouldExit())
+            return false;
+
+        // Without MSG_NOSIGNAL a client that hung up would end the whole test program with SIGPIPE.
+        const auto result =
+            ::send (client.getRawSocketHandle(), bytes + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+
+        if (result > 0)
+        {
+            sent += (size_t) result;
+            continue;
+        }
+
+        if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        {
+            client.waitUntilReady (false, 20);
+            continue;
+        }
+
+        return false;
+    }
+
+    return true;
+}
+
+bool LocalHttpServer::waitUnlessStopped (juce::StreamingSocket& client, int milliseconds)
+{
+    const auto start = juce::Time::getMillisecondCounter();
+
+    while (! threadShouldExit())
+    {
+        if (juce::Time::getMillisecondCounter() - start >= (juce::uint32) milliseconds)
+            return true;
+
+        // A client that hangs up makes its socket readable with nothing to read.
+        if (client.waitUntilReady (true, 20) == 1)
+        {
+            char probe;
+
+            if (::recv (client.getRawSocketHandle(), &probe, 1, MSG_PEEK | MSG_DONTWAIT) == 0)
+                return false;
+        }
+    }
+
+    return false;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ui/UpdateOffer.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+/** Asks the maker's web host once, on a thread of its own, whether a newer version exists, and hands an
+    offer to the message thread. Every failure (no connection, a time-out, an error status, a document
+    that is too long, not JSON, not an object, not newer, or without a usable link) ends the thread
+    without a word.
+
+    Its owner may hold it as a plain juce::Thread. Destroying it, from the message thread, cancels a
+    request still running and waits for the thread, so it never outlives its owner. The offer callback
+    runs on the message thread and only while the checker still exists: an offer posted just before the
+    checker was destroyed is dropped.
+*/
+class UpdateChecker final : public juce::Thread, private juce::Thread::Listener
+{
+public:
+    using OfferCallback = std::function<void (const UpdateOffer& offer)>;
+
+    static constexpr int connectionTimeoutMs = 5000;
+
+    /** A longer version document is taken as a failure. */
+    static constexpr int maximumDocumentBytes = 64 * 1024;
+
+    /** The version of this build, which an offer must be newer than. */
+    static juce::String builtInVersion();
+
+    /** A checker for the given document address; it does nothing until its thread is started. */
+    UpdateChecker (juce::URL versionDocument, OfferCallback onOffer, int timeoutMs = connectionTimeoutMs);
+    ~UpdateChecker() override;
+
+    /** Starts a check of the product's own version document. */
+    static std::unique_ptr<juce::Thread> launch (OfferCallback onOffer);
+
+    /** Starts a check of the given address, with the given connection time-out. */
+    static std::unique_ptr<juce::Thread> launch (juce::URL versionDocument, OfferCallback onOffer,
+                                                 int timeoutMs = connectionTimeoutMs);
+
+private:
+    void run() override;
+    void exitSignalSent() override;
+
+    /** The document's text, or nothing when the request failed or was cancelled. */
+    std::optional<juce::String> fetchDocumentText();
+    std::optional<juce::String> readDocument (juce::WebInputStream& stream);
+
+    const juce::URL address;
+    const int connectionTimeout;
+
+    // Shared with the messages the thread posts, which hold it weakly: it dies with the checker, on the
+    // message thread, so a message delivered later finds it gone.
+    const std::shared_ptr<const OfferCallback> offerCallback;
+
+    // The request in flight, for the exit signal to cancel; guarded by streamLock.
+    juce::CriticalSection streamLock;
+    juce::WebInputStream* activeStream = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdateChecker)
+};
