@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 namespace
@@ -190,6 +192,12 @@ struct TileGridCase
     int contentHeight;
 };
 
+/** ctest lists the case by its name. */
+void PrintTo (const TileGridCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PatternTileGridTest : public ::testing::TestWithParam<TileGridCase>
 {
 };
@@ -231,6 +239,12 @@ struct ComplexityCase
     Steps steps;
     double complexity;
 };
+
+/** ctest lists the case by its name. */
+void PrintTo (const ComplexityCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PatternComplexityTest : public ::testing::TestWithParam<ComplexityCase>
 {
@@ -275,6 +289,12 @@ struct TileColourCase
     const char* pattern;
     juce::uint32 colour;
 };
+
+/** ctest lists the case by its name. */
+void PrintTo (const TileColourCase& c, std::ostream* os)
+{
+    *os << c.testName;
+}
 
 class PatternTileColourTest : public PatternBrowserTest, public ::testing::WithParamInterface<TileColourCase>
 {

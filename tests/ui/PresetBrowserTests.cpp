@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace
 {
 using Bounds = juce::Rectangle<int>;
@@ -332,6 +334,12 @@ struct GridCase
     Bounds secondTile;
 };
 
+/** ctest lists the case by its name. */
+void PrintTo (const GridCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PresetGridWidthTest : public PresetBrowserTest, public ::testing::WithParamInterface<GridCase>
 {
 };
@@ -364,6 +372,12 @@ struct ColourFileCase
     const char* text;
     juce::uint32 colour;
 };
+
+/** ctest lists the case by its name. */
+void PrintTo (const ColourFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PresetColourFileTest : public ::testing::TestWithParam<ColourFileCase>
 {
@@ -422,6 +436,12 @@ struct TileColourCase
     juce::uint32 colour;
     bool blackText;
 };
+
+/** ctest lists the case by its name. */
+void PrintTo (const TileColourCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PresetTileColourTest : public ::testing::TestWithParam<TileColourCase>
 {

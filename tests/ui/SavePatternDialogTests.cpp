@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 
 namespace
@@ -315,6 +317,12 @@ struct DismissCase
     const char* name;
     std::function<void (juce::DialogWindow&, SavePatternDialogComponent&)> dismiss;
 };
+
+/** ctest lists the case by its name. */
+void PrintTo (const DismissCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SavePatternDismissTest : public SavePatternWindowTest, public ::testing::WithParamInterface<DismissCase>
 {
