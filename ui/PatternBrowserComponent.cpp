@@ -303,7 +303,7 @@ void PatternBrowserComponent::updateButtonHighlight()
     }
 }
 
-void PatternBrowserComponent::selectTile (const juce::String& patternName)
+void PatternBrowserComponent::selectTile (juce::String patternName)
 {
     selectedPatternName = patternName;
 
@@ -313,6 +313,19 @@ void PatternBrowserComponent::selectTile (const juce::String& patternName)
     updateButtonHighlight();
     updateButtonStates();
     repaint();
+}
+
+void PatternBrowserComponent::selectTileAndLoad (juce::String patternName)
+{
+    selectedPatternName = patternName;
+    updateButtonHighlight();
+    updateButtonStates();
+    repaint();
+
+    if (onPatternSelected)
+        onPatternSelected (patternName);
+
+    loadChosenPattern();
 }
 
 void PatternBrowserComponent::rebuildPatternButtons()
@@ -328,18 +341,7 @@ void PatternBrowserComponent::rebuildPatternButtons()
 
         const auto name = entry.name;
         tile->onClick = [this, name] { selectTile (name); };
-        tile->onDoubleClick = [this, name]
-        {
-            selectedPatternName = name;
-            updateButtonHighlight();
-            updateButtonStates();
-            repaint();
-
-            if (onPatternSelected)
-                onPatternSelected (name);
-
-            loadChosenPattern();
-        };
+        tile->onDoubleClick = [this, name] { selectTileAndLoad (name); };
 
         listContent.addAndMakeVisible (*tile);
         patternButtons.push_back (std::move (tile));

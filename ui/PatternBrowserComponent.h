@@ -80,7 +80,10 @@ private:
     void addRest();
     void loadChosenPattern();
     void commitCustomEdit();
-    void selectTile (const juce::String& patternName);
+    // The name is taken by value: an owner that rebuilds the tiles while answering would otherwise
+    // leave it pointing into the deleted tile's handler.
+    void selectTile (juce::String patternName);
+    void selectTileAndLoad (juce::String patternName);
     void rebuildPatternButtons();
     const PatternListEntry* findEntry (const juce::String& patternName) const;
 

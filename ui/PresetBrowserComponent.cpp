@@ -176,16 +176,7 @@ void PresetBrowserComponent::rebuildPresetButtons()
 
         const auto name = entry.name;
         tile->onClick = [this, name] { selectPreset (name); };
-        tile->onDoubleClick = [this, name]
-        {
-            selectPreset (name);
-
-            if (onLoad)
-                onLoad (name);
-
-            if (onClose)
-                onClose();
-        };
+        tile->onDoubleClick = [this, name] { selectAndLoad (name); };
 
         content.addAndMakeVisible (*tile);
         gridItems.push_back ({ PresetGridItem::Kind::tile, tile.get() });
@@ -207,6 +198,17 @@ void PresetBrowserComponent::selectPreset (const juce::String& presetName)
     selectedPresetName = presetName;
     updateSelectionMarks();
     updateButtonStates();
+}
+
+void PresetBrowserComponent::selectAndLoad (juce::String presetName)
+{
+    selectPreset (presetName);
+
+    if (onLoad)
+        onLoad (presetName);
+
+    if (onClose)
+        onClose();
 }
 
 void PresetBrowserComponent::updateSelectionMarks()

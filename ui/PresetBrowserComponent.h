@@ -66,6 +66,10 @@ private:
 
     void rebuildPresetButtons();
     void selectPreset (const juce::String& presetName);
+
+    // By value: an owner that refreshes the list while answering deletes the tile whose handler
+    // holds the name.
+    void selectAndLoad (juce::String presetName);
     void updateSelectionMarks();
     void updateButtonStates();
 

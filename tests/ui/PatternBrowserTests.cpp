@@ -402,6 +402,24 @@ TEST_F (PatternBrowserTest, ADoubleClickPreviewsLoadsAndCloses)
     EXPECT_EQ (highlightedTiles(), juce::StringArray { "Octave" });
 }
 
+TEST_F (PatternBrowserTest, TheOwnerMayReplaceTheTilesWhileAnsweringADoubleClick)
+{
+    auto& fourth = tile ("Fourth");
+    clickButton (fourth);
+    clickButton (fourth);
+
+    // The tile that was double clicked is deleted while its handler runs.
+    browser.onPatternSelected = [this] (const juce::String& name)
+    {
+        browser.setPatterns (factoryPatterns());
+        calls.add ("selected " + name);
+    };
+
+    sendDoubleClickEvent (fourth);
+    EXPECT_EQ (calls,
+               (juce::StringArray { "selected Fourth", "selected Fourth", "selected Fourth", "load Fourth", "close" }));
+}
+
 TEST_F (PatternBrowserTest, TheLoadAnswerMayShowThePatternWithoutKeepingItChosen)
 {
     // The owner's answer to a load shows the engine's pattern, as the editor does.

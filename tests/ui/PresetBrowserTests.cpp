@@ -267,6 +267,23 @@ TEST_F (PresetBrowserTest, ADoubleClickSelectsThenLoadsAndCloses)
     EXPECT_EQ (ringedTiles(), juce::StringArray { "Horror" });
 }
 
+TEST_F (PresetBrowserTest, TheOwnerMayRefreshTheListWhileAnsweringADoubleClick)
+{
+    writeFactoryPresets();
+    browser.setPresetFolder (folder);
+
+    // The tile that was double clicked is deleted by the refresh, while its handler runs.
+    browser.onLoad = [this] (const juce::String& name)
+    {
+        browser.refreshPresetList();
+        calls.add ("load " + name);
+    };
+
+    doubleClickButton (tile ("Wonder"));
+    EXPECT_EQ (calls, (juce::StringArray { "load Wonder", "close" }));
+    EXPECT_EQ (browser.getSelectedPresetName(), "Wonder");
+}
+
 TEST_F (PresetBrowserTest, TheOwnersPresetIsRingedUntilTheUserPicksOne)
 {
     writeFactoryPresets();
