@@ -3,6 +3,7 @@
 #include "support/DisplayForTests.h"
 
 #include <cstdlib>
+#include <dlfcn.h>
 
 namespace
 {
@@ -17,6 +18,10 @@ bool openDisplay()
 
     if (name == nullptr || *name == 0)
         return false;
+
+    // The framework unloads Xlib at shutdown, which would hide the memory Xlib still holds through its
+    // own globals from the leak checker, and make it report that memory as leaked. Keep it loaded.
+    dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NODELETE);
 
     auto* windowSystem = juce::XWindowSystem::getInstance();
 
