@@ -1,0 +1,83 @@
+// The framework's X11 declarations are only visible with this set.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include "support/DisplayForTests.h"
+
+#include <cstdlib>
+#include <dlfcn.h>
+
+namespace
+{
+int ignoreXError (::Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+bool openDisplay()
+{
+    const auto* name = std::getenv ("DISPLAY");
+
+    if (name == nullptr || *name == 0)
+        return false;
+
+    // The framework unloads Xlib at shutdown, which would hide the memory Xlib still holds through its
+    // own globals from the leak checker, and make it report that memory as leaked. Keep it loaded.
+    dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NODELETE);
+
+    auto* windowSystem = juce::XWindowSystem::getInstance();
+
+    if (windowSystem == nullptr || ! windowSystem->isX11Available() || windowSystem->getDisplay() == nullptr)
+        return false;
+
+    juce::X11Symbols::getInstance()->xSetErrorHandler (ignoreXError);
+    return true;
+}
+} // namespace
+
+bool DisplayForTests::displayAvailable()
+{
+    static const bool available = openDisplay();
+    return available;
+}
+
+void DisplayForTests::pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+juce::Component* DisplayForTests::topModalComponent()
+{
+    return juce::ModalComponentManager::getInstance()->getModalComponent (0);
+}
+
+int DisplayForTests::modalComponentCount()
+{
+    return juce::ModalComponentManager::getInstance()->getNumModalComponents();
+}
+
+juce::String DisplayForTests::alertMessage (juce::AlertWindow& box)
+{
+    // The box describes itself to accessibility clients as its title, ". " and its message.
+    return box.getDescription().fromFirstOccurrenceOf (box.getName() + ". ", false, false);
+}
+
+juce::StringArray DisplayForTests::alertButtonTexts (juce::AlertWindow& box)
+{
+    juce::StringArray texts;
+
+    for (auto* child : box.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+            texts.add (button->getButtonText());
+
+    return texts;
+}
+
+void DisplayForTests::dismissAllModals()
+{
+    for (int attempts = 0; attempts < 16 && modalComponentCount() > 0; ++attempts)
+    {
+        if (auto* modal = topModalComponent())
+            modal->exitModalState (0);
+
+        pumpMessages (20);
+    }
+}
