@@ -435,6 +435,24 @@ TEST (SetupPanelWithTheEngine, AStoredMaskOfZeroShowsNoChannelWhileTheEngineUses
     EXPECT_EQ (channelsUsed.size(), 16u);
 }
 
+TEST (SetupPanelWithTheEngine, PanicEndsASoundingNoteInTheNextBlock)
+{
+    ScopedTestHome home;
+    EngineHarness engine;
+    engine.freezeWorld();
+    TestDeviceAccess devices;
+    StandaloneSetupComponent panel (devices);
+    panel.onPanic = [&engine] { engine.processor.requestAllNotesOff(); };
+
+    engine.run ({ MidiEvent::noteOn (1, 60, 100, 0) }); // a held key: its note sounds until released
+    ASSERT_TRUE (engine.run().empty());
+
+    clickButton (*findTextButton (panel, "Panic"));
+
+    EXPECT_EQ (engine.run(), std::vector<MidiEvent> { MidiEvent::noteOff (1, 60, 0) });
+    EXPECT_EQ (panel.getStatusText(), "Panic button pressed.");
+}
+
 //==============================================================================
 TEST (SetupPanelWithRealDevices, RunsAgainstTheFrameworksDeviceManager)
 {
