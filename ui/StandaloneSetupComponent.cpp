@@ -55,9 +55,10 @@ StandaloneSetupComponent::StandaloneSetupComponent (DeviceAccess& devicesToUse)
     addAndMakeVisible (inputCombo);
 
     // A press on either box reads the devices again before the framework opens its menu (on a later
-    // message), so the menu lists what is plugged in at that moment.
-    inputCombo.addMouseListener (this, false);
-    outputCombo.addMouseListener (this, false);
+    // message), so the menu lists what is plugged in at that moment. The box's text is a child label
+    // that takes the press itself, hence the nested listening.
+    inputCombo.addMouseListener (this, true);
+    outputCombo.addMouseListener (this, true);
 
     refreshMidiDevices (false);
 
@@ -261,7 +262,10 @@ void StandaloneSetupComponent::setStatus (const juce::String& text)
 
 void StandaloneSetupComponent::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.eventComponent == &inputCombo || e.eventComponent == &outputCombo)
+    const auto pressedOn = [&e] (juce::ComboBox& box)
+    { return e.eventComponent == &box || box.isParentOf (e.eventComponent); };
+
+    if (pressedOn (inputCombo) || pressedOn (outputCombo))
         refreshMidiDevices (false);
 }
 

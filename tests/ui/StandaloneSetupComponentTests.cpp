@@ -46,17 +46,17 @@ protected:
     juce::ComboBox& inputCombo() { return *findComboWithItem (*panel, "Select MIDI Input..."); }
     juce::ComboBox& outputCombo() { return *findComboWithItem (*panel, "Select MIDI Output..."); }
 
-    /** A press on a combo box, as the framework hands it to the box's mouse listeners: the event
-        names the box. The box's own menu is not opened. */
-    void pressOn (juce::Component& box)
+    /** A press on a component, as the framework hands it to the listeners of that component and of its
+        parents: the event names the component pressed. A box's own menu is not opened. */
+    void pressOn (juce::Component& pressed)
     {
         const auto now = juce::Time::getCurrentTime();
         const juce::MouseEvent press (
             juce::Desktop::getInstance().getMainMouseSource(), { 5.0f, 5.0f },
             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::MouseInputSource::defaultPressure,
             juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-            juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &box, &box, now, { 5.0f, 5.0f },
-            now, 1, false);
+            juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &pressed, &pressed, now,
+            { 5.0f, 5.0f }, now, 1, false);
         panel->mouseDown (press);
     }
 
@@ -207,16 +207,29 @@ TEST_F (SetupPanelTest, AnIacOutputIsChosenOnceAndLaterRefreshesOnlyShowIt)
     EXPECT_EQ (outputCombo().getText(), "IAC Driver Bus 1");
 }
 
-TEST_F (SetupPanelTest, APressOnABoxListsTheDevicesPresentNow)
+TEST_F (SetupPanelTest, APressAnywhereOnABoxListsTheDevicesPresentNow)
 {
     makePanel();
-    devices.setInputs ({ "Just plugged in" });
-    devices.setOutputs ({ "Also new" });
+    auto* textPart = inputCombo().getChildComponent (0); // the box's label, which takes presses itself
+    ASSERT_NE (dynamic_cast<juce::Label*> (textPart), nullptr);
 
-    pressOn (inputCombo());
+    pressOn (*panel); // a press on the panel itself reads nothing
+    EXPECT_EQ (panel->getStatusText(), iacHint);
 
-    EXPECT_EQ (itemTexts (inputCombo()), (juce::StringArray { "Select MIDI Input...", "Just plugged in" }));
-    EXPECT_EQ (itemTexts (outputCombo()), (juce::StringArray { "Select MIDI Output...", "Also new" }));
+    int devicesPlugged = 0;
+
+    for (auto* pressed : { (juce::Component*) &inputCombo(), textPart, (juce::Component*) &outputCombo() })
+    {
+        const auto name = "Device " + juce::String (++devicesPlugged);
+        devices.setInputs ({ name });
+        devices.setOutputs ({ name });
+
+        pressOn (*pressed);
+
+        EXPECT_EQ (itemTexts (inputCombo()), (juce::StringArray { "Select MIDI Input...", name }));
+        EXPECT_EQ (itemTexts (outputCombo()), (juce::StringArray { "Select MIDI Output...", name }));
+        EXPECT_EQ (panel->getStatusText(), refreshed);
+    }
 }
 
 TEST_F (SetupPanelTest, PanicAsksTheOwnerToEndEveryNoteAndSaysSo)
