@@ -5,6 +5,7 @@
 #include "ui/ChildControls.h"
 #include "ui/ComboBoxControls.h"
 #include "ui/ComponentSnapshot.h"
+#include "ui/StringArrayPrinter.h"
 #include "ui/TestDeviceAccess.h"
 
 #include <gtest/gtest.h>

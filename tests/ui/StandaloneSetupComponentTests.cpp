@@ -6,6 +6,7 @@
 #include "ui/AudioDeviceManagerAccess.h"
 #include "ui/ChildControls.h"
 #include "ui/ComboBoxControls.h"
+#include "ui/StringArrayPrinter.h"
 #include "ui/TestDeviceAccess.h"
 
 #include <gtest/gtest.h>
