@@ -526,6 +526,10 @@ void LumovanceAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     outputMidi.clear();
     const auto entryActive = patternEntryActive.load();
 
+    // Before the block's input, so a note played in this block is not ended with the old ones.
+    if (allNotesOffRequested.exchange (false))
+        endEverySoundingNote();
+
     handleIncomingMidi (midiMessages, numSamples, sampleRate, modTarget, entryActive);
     const auto worldStepped = stepWorld (numSamples, sampleRate);
     processBalls (numSamples, arpType, maxBounces, entryActive, worldStepped);
@@ -883,6 +887,33 @@ void LumovanceAudioProcessor::endCurrentNote (BallState& ball)
     clearBallNoteSounding (ball, current.noteId);
     noteRules.cancelPendingNoteOffs (current.noteId);
     current.active = false;
+}
+
+void LumovanceAudioProcessor::endEverySoundingNote()
+{
+    // Every sounding output key gets a note-off, whichever ball started it; nothing is left to end
+    // later, so no ball keeps a note and no pending note-off stays queued.
+    for (auto& ball : balls)
+    {
+        for (int i = 0; i < ball->noteCount; ++i)
+            ball->notes[i].sounding = false;
+
+        ball->currentNote.active = false;
+    }
+
+    for (auto& pending : noteRules.getPendingNoteOffs())
+        pending.cancelled = true;
+
+    for (int channel = 1; channel <= 16; ++channel)
+    {
+        for (int note = 0; note < 128; ++note)
+        {
+            const auto& sounding = noteRules.getSoundingNote (channel, note);
+
+            if (sounding.active)
+                noteRules.queueNoteOff (sounding.noteId, channel, note, 0);
+        }
+    }
 }
 
 void LumovanceAudioProcessor::endAllNotes (BallState& ball, int sample)

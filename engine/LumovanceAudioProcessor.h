@@ -142,6 +142,10 @@ public:
     /** Message thread: hands over the pattern-entry notes that are waiting now. */
     void deliverPatternEntryNotes() { patternEntryNotes.deliverNow(); }
 
+    /** Any thread: the next block ends every note Rebounda is sounding with note-offs at its start.
+        The balls fly on; their later bounces play as usual. */
+    void requestAllNotesOff() noexcept { allNotesOffRequested.store (true); }
+
     /** The editor's copy of the balls; takes the snapshot lock (the audio thread only tries it). */
     std::vector<BallSnapshot> copyBallSnapshots() const;
 
@@ -223,6 +227,7 @@ private:
     void destroyQueuedBodies();
     bool publishSnapshot();
     void countDownPendingNoteOffs (int numSamples);
+    void endEverySoundingNote();
 
     static void clearBallNoteSounding (BallState& ball, int64_t noteId) noexcept;
 
@@ -283,6 +288,7 @@ private:
     std::atomic<double> restitution { (double) 0.7f };
     std::atomic<float> decayFactor { 0.7f }, launchImpulse { 100.0f }, timeScale { 1.0f };
     std::atomic<bool> ballCollisions { false };
+    std::atomic<bool> allNotesOffRequested { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LumovanceAudioProcessor)
 };

@@ -1,6 +1,6 @@
 #include "ui/ButtonCustomStyle.h"
 #include "ui/NoArrowLookAndFeel.h"
-#include "ui/SettingsComboLookAndFeel.h"
+#include "ui/SettingsComponent.h"
 #include "ui/SimpleKnobStyle.h"
 #include "ui/comboBoxLookAndFeel.h"
 
@@ -95,7 +95,7 @@ public:
     SimpleKnobStyle knobStyle { &accent };
     ButtonCustomStyle buttonStyle { &accent };
     comboBoxLookAndFeel keyboardComboStyle { &accent };
-    SettingsComboLookAndFeel settingsComboStyle { &accent };
+    SettingsComponent::SettingsComboLookAndFeel settingsComboStyle { &accent };
 
     juce::Slider knobMin, knobMid, knobMax;
     juce::TextButton toggleOn { "Dynamic" };
