@@ -67,7 +67,7 @@ Events playRandomPerformance (EngineHarness& engine, unsigned seed)
     runBlock (releaseAll);
 
     // A minute of silence is far longer than any ball lives.
-    for (int block = 0; block < 6000 && ! engine.processor.getBalls().empty(); ++block)
+    for (int block = 0; block < 6000 && ! engine.flow().getBalls().empty(); ++block)
         runBlock ({});
 
     for (int block = 0; block < 50; ++block)
@@ -89,11 +89,16 @@ TEST_P (NoStuckNotes, EveryNoteEndsOnceTheKeysAreReleased)
     const auto output = playRandomPerformance (engine, GetParam());
 
     EXPECT_GT (output.size(), 200u) << "the performance played notes";
-    EXPECT_TRUE (engine.processor.getBalls().empty());
+    EXPECT_TRUE (engine.flow().getBalls().empty());
     EXPECT_EQ (findStuckNotes (output), "");
 }
 
-INSTANTIATE_TEST_SUITE_P (Seeds, NoStuckNotes, ::testing::Range (1u, 17u));
+INSTANTIATE_TEST_SUITE_P (Seeds, NoStuckNotes, ::testing::Range (1u, 17u),
+                          [] (const ::testing::TestParamInfo<unsigned>& info)
+                          {
+                              return "Seed" + std::to_string (info.param) +
+                                     (info.param % 2 == 0 ? "WithBallCollisions" : "WithoutBallCollisions");
+                          });
 
 //==============================================================================
 struct PlayConfig

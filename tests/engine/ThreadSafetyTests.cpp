@@ -71,7 +71,7 @@ TEST (ThreadSafety, EditorChangesRaceNothingWhileBlocksRun)
         // The editor's paint copies the snapshot and reads the wall geometry.
         const auto snapshots = processor.copyBallSnapshots();
         (void) processor.getLaunchMarkerX();
-        (void) processor.getPhysics().getLeftTopX();
+        (void) processor.getWallGeometry().leftTopX;
 
         if (i % 100 == 0)
             std::this_thread::yield();
