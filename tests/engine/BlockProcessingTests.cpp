@@ -1,4 +1,5 @@
 #include "support/EngineHarness.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -465,9 +466,128 @@ TEST (BlockProcessing, PatternEntryHandsNotesToTheEditorAndPassesThemThrough)
     EXPECT_EQ (received, (std::vector<int> { 61 }));
 
     engine.processor.setOnPatternEntryNote (nullptr);
+    engine.processor.setPatternEntryActive (true);
     engine.run ({ E::noteOn (1, 50, 90, 0) });
     engine.processor.deliverPatternEntryNotes(); // an emptied receiver is simply not called
     EXPECT_EQ (received, (std::vector<int> { 61 }));
+}
+
+TEST (BlockProcessing, EmptyingThePatternEntryReceiverEndsPatternEntry)
+{
+    // The editor empties the receiver when it closes; the plug-in must not go on launching nothing.
+    EngineHarness engine;
+    engine.processor.setOnPatternEntryNote ([] (int) {});
+    engine.processor.setPatternEntryActive (true);
+    EXPECT_TRUE (engine.run ({ E::noteOn (1, 61, 90, 0) }) == (Events { E::noteOn (1, 61, 90, 0) }));
+
+    engine.processor.setOnPatternEntryNote (nullptr);
+
+    EXPECT_FALSE (engine.processor.isPatternEntryActive());
+    EXPECT_EQ (engine.run ({ E::noteOn (1, 62, 90, 0) }), (Events { E::noteOff (1, 62, 0), E::noteOn (1, 62, 90, 0) }));
+    EXPECT_EQ (engine.flow().getBalls().size(), 1u);
+}
+
+//==============================================================================
+namespace
+{
+struct RebuildCase
+{
+    const char* name;
+    std::function<void (EngineHarness&)> rebuild;
+};
+
+class HiddenWalls : public ::testing::TestWithParam<RebuildCase>
+{
+};
+} // namespace
+
+TEST_P (HiddenWalls, StayHiddenThroughARebuild)
+{
+    EngineHarness engine;
+    engine.setParameter ("panic", 1.0f);
+    engine.run();
+    ASSERT_TRUE (engine.flow().getPhysics().areWallsSensors());
+
+    GetParam().rebuild (engine);
+    engine.run();
+
+    EXPECT_TRUE (engine.flow().getPhysics().areWallsSensors());
+    EXPECT_TRUE (engine.processor.getWallsHidden());
+
+    // A ball flies through the walls nobody sees: its launch note is all it plays.
+    size_t noteOns = 0;
+
+    for (int block = 0; block < 60; ++block)
+        for (const auto& e : engine.run (block == 0 ? Events { E::noteOn (1, 60, 100, 0) } : Events {}))
+            noteOns += e.isNoteOn() ? 1 : 0;
+
+    EXPECT_EQ (noteOns, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Rebuilds, HiddenWalls,
+    ::testing::Values (RebuildCase { "ModWheelTopWall",
+                                     [] (EngineHarness& e)
+                                     {
+                                         e.setParameter ("mod", 1);
+                                         e.run ({ E::controller (1, 1, 100, 0) });
+                                     } },
+                       RebuildCase { "ModWheelBottomWall",
+                                     [] (EngineHarness& e)
+                                     {
+                                         e.setParameter ("mod", 2);
+                                         e.run ({ E::controller (1, 1, 30, 0) });
+                                     } },
+                       RebuildCase { "WallDrag", [] (EngineHarness& e) { e.processor.setTopWidth (4.0f); } },
+                       RebuildCase { "BottomWallDrag", [] (EngineHarness& e) { e.processor.setBottomWidth (2.0f); } },
+                       RebuildCase { "SecondPrepare", [] (EngineHarness& e)
+                                     { e.processor.prepareToPlay (e.sampleRate, e.blockSize); } }),
+    [] (const ::testing::TestParamInfo<RebuildCase>& info) { return std::string (info.param.name); });
+
+TEST (BlockProcessing, APresetShowsTheWallsAndSaysSoInThePanicParameter)
+{
+    ScopedTestHome home;
+    EngineHarness engine;
+    engine.setParameter ("panic", 1.0f);
+    engine.run();
+    ASSERT_TRUE (engine.flow().getPhysics().areWallsSensors());
+
+    ASSERT_TRUE (engine.processor.loadPreset ("Romantic"));
+    engine.run();
+
+    EXPECT_FALSE (engine.processor.getWallsHidden());
+    EXPECT_FALSE (engine.flow().getPhysics().areWallsSensors());
+    EXPECT_EQ (engine.processor.getParameterState().getRawParameterValue ("panic")->load(), 0.0f);
+}
+
+//==============================================================================
+TEST (BlockProcessing, ATimeChangeInsideABlockCannotSplitItsSteppingDecision)
+{
+    // The mod wheel's time target changes the time scale in the middle of a block: after the block's
+    // start, where it decides whether the world steps and so whether collision filters may change,
+    // and before the stepping. Both must go by the same time scale: a ball refiltered in a block that
+    // then does not step, and destroyed before the next step, leaves Box2D a stale proxy that
+    // crashes a later step.
+    EngineHarness engine (48000.0, 512);
+    engine.setParameter ("mod", 5);
+    engine.setParameter ("time", 0.1f);
+    engine.run ({ E::noteOn (1, 60, 100, 0) }); // at time 0.1 this block does not step
+    ASSERT_EQ (engine.flow().getBalls().size(), 1u);
+
+    auto& ball = *engine.flow().getPhysics().getWorld()->GetBodyList();
+    const auto launchedAt = ball.GetPosition();
+
+    engine.processor.setBallCollisions (true);
+    engine.setParameter ("time", 1.0f);
+
+    // At time 1.0 the block steps, so its start gives the ball ball-to-ball collisions; the wheel,
+    // at its lowest, then sets time 0.1, at which the block would not step.
+    engine.run ({ E::controller (1, 1, 0, 0) });
+    EXPECT_NEAR (engine.processor.getTimeScale(), 0.1f, 1.0e-6f);
+
+    ASSERT_EQ (ball.GetFixtureList()->GetFilterData().maskBits,
+               PhysicsWorld::wallCategoryMask | PhysicsWorld::ballCategoryBit);
+    EXPECT_NE (ball.GetPosition().x, launchedAt.x) << "the filters changed in a block that did not step";
 }
 
 TEST_F (BounceFixture, PatternEntryLetsBouncesEndNotesButStartNone)

@@ -689,3 +689,56 @@ TEST (ProcessorLifecycle, SecondPrepareKeepsBallsAndRebuildsWallsFromCurrentWidt
     EXPECT_NEAR (edge->m_vertex1.x, 2.2f, 1.0e-5f);
     EXPECT_NEAR (edge->m_vertex1.y, 0.5f, 1.0e-5f);
 }
+
+//==============================================================================
+TEST (ProcessorEditorSupport, TheFirstEditorStartTakesTheUpdateCheckOnce)
+{
+    LumovanceAudioProcessor processor;
+    EXPECT_FALSE (processor.hasEditorStarted());
+    EXPECT_TRUE (processor.isUpdateCheckPending());
+
+    EXPECT_TRUE (processor.markEditorStarted());
+    EXPECT_TRUE (processor.hasEditorStarted());
+    EXPECT_FALSE (processor.isUpdateCheckPending());
+
+    // Later editors of the same processor start no second check.
+    EXPECT_FALSE (processor.markEditorStarted());
+    EXPECT_FALSE (processor.markEditorStarted());
+
+    LumovanceAudioProcessor another;
+    EXPECT_TRUE (another.markEditorStarted()) << "each processor checks once";
+}
+
+TEST (ProcessorEditorSupport, TheWallGeometryIsValidBeforeTheWorldExists)
+{
+    LumovanceAudioProcessor processor;
+
+    // Before the first prepareToPlay: the walls the widths will give, not walls collapsed at 0.
+    auto walls = processor.getWallGeometry();
+    EXPECT_FLOAT_EQ (walls.topWidth, 5.0f);
+    EXPECT_FLOAT_EQ (walls.bottomWidth, 1.2f);
+    EXPECT_NEAR (walls.leftTopX, 0.7f, 1.0e-5f);
+    EXPECT_NEAR (walls.leftBottomX, 2.6f, 1.0e-5f);
+    EXPECT_NEAR (walls.rightTopX, 5.7f, 1.0e-5f);
+    EXPECT_NEAR (walls.rightBottomX, 3.8f, 1.0e-5f);
+    EXPECT_NEAR (processor.getLaunchMarkerX(), 1.3f, 1.0e-5f);
+
+    processor.setTopWidth (3.0f);
+    walls = processor.getWallGeometry();
+    EXPECT_FLOAT_EQ (walls.topWidth, 3.0f);
+    EXPECT_NEAR (walls.leftTopX, 1.7f, 1.0e-5f);
+    EXPECT_NEAR (walls.rightTopX, 4.7f, 1.0e-5f);
+
+    // Once built, the geometry is that of the walls standing, until the audio thread rebuilds them.
+    processor.prepareToPlay (48000.0, 512);
+    processor.setTopWidth (6.0f);
+    walls = processor.getWallGeometry();
+    EXPECT_FLOAT_EQ (walls.topWidth, 3.0f);
+    EXPECT_NEAR (walls.leftTopX, 1.7f, 1.0e-5f);
+
+    runOneBlock (processor);
+    walls = processor.getWallGeometry();
+    EXPECT_FLOAT_EQ (walls.topWidth, 6.0f);
+    EXPECT_NEAR (walls.leftTopX, 0.2f, 1.0e-5f);
+    EXPECT_NEAR (walls.rightTopX, 6.2f, 1.0e-5f);
+}
