@@ -38,10 +38,11 @@ public:
     {
         processor.setPlayConfigDetails (0, 2, sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
-        // The bare world's physics: earth gravity, restitution 0.7, real time.
+        // The bare world's physics: earth gravity, restitution 0.7, real time, its launch speeds.
         processor.setGravity (9.81f);
         processor.setRestitution (0.7f);
         processor.setTimeScale (1.0f);
+        processor.setLaunchImpulse (100.0f);
         processor.setDecayFactor (1.0f);
         processor.setDynamicVelocity (true);
         midi.ensureSize (4096);

@@ -1,6 +1,7 @@
 #include "engine/PhysicsWorld.h"
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 //==============================================================================
@@ -101,7 +102,11 @@ WallGeometry PhysicsWorld::getWallGeometry() const noexcept
         const auto before = geometrySequence.load (std::memory_order_acquire);
 
         if ((before & 1u) != 0)
-            continue; // the audio thread is writing: it never waits, so this is brief
+        {
+            // The audio thread is writing: six stores, never a wait, so this is brief.
+            std::this_thread::yield();
+            continue;
+        }
 
         WallGeometry walls;
         walls.topWidth = publishedTopWidth.load (std::memory_order_relaxed);

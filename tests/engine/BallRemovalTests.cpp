@@ -42,6 +42,12 @@ struct PlaceCase
     bool removed;
 };
 
+/** How ctest lists the case. */
+static void PrintTo (const PlaceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class BallPlace : public OneBallFixture, public ::testing::WithParamInterface<PlaceCase>
 {
 };
@@ -76,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P (Places, BallPlace,
                                              PlaceCase { "AboveTheBox", 3.0f, 60.5f, true },
                                              PlaceCase { "InsideTheBoxLowerLeft", -19.5f, -19.5f, false },
                                              PlaceCase { "InsideTheBoxUpperRight", 29.5f, 59.5f, false }),
-                          [] (const ::testing::TestParamInfo<PlaceCase>& info)
-                          { return std::string (info.param.name); });
+                          [] (const ::testing::TestParamInfo<PlaceCase>& testCase)
+                          { return std::string (testCase.param.name); });
 
 TEST_F (OneBallFixture, ABallWhoseMotionIsNoLongerANumberIsRemoved)
 {
@@ -104,6 +110,12 @@ struct StallCase
     bool asleep;
     bool removed;
 };
+
+/** How ctest lists the case. */
+static void PrintTo (const StallCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Stalling : public OneBallFixture, public ::testing::WithParamInterface<StallCase>
 {
@@ -135,8 +147,8 @@ INSTANTIATE_TEST_SUITE_P (Cases, Stalling,
                                              StallCase { "MovingAfterItsKeyWentUp", true, 0.1f, false, false },
                                              StallCase { "StillWhileItsNoteSounds", false, 0.0f, false, false },
                                              StallCase { "AsleepWhileItsNoteSounds", false, 5.0f, true, false }),
-                          [] (const ::testing::TestParamInfo<StallCase>& info)
-                          { return std::string (info.param.name); });
+                          [] (const ::testing::TestParamInfo<StallCase>& testCase)
+                          { return std::string (testCase.param.name); });
 
 //==============================================================================
 TEST_F (OneBallFixture, TheSnapshotCopiesEachBallsRecord)

@@ -146,6 +146,12 @@ struct ReleaseCase
     int expectedReleaseSamples;
 };
 
+/** How ctest lists the case. */
+static void PrintTo (const ReleaseCase& c, std::ostream* os)
+{
+    *os << (int) c.sampleRate << " Hz: " << c.expectedReleaseSamples << " samples";
+}
+
 class ReleaseLength : public ::testing::TestWithParam<ReleaseCase>
 {
 };
@@ -162,8 +168,8 @@ TEST_P (ReleaseLength, KeyReleasedInItsLaunchBlockGetsTheMinimumLength)
 
 INSTANTIATE_TEST_SUITE_P (SampleRates, ReleaseLength,
                           ::testing::Values (ReleaseCase { 44100.0, 1102 }, ReleaseCase { 48000.0, 1200 }),
-                          [] (const ::testing::TestParamInfo<ReleaseCase>& info)
-                          { return std::to_string ((int) info.param.sampleRate) + "Hz"; });
+                          [] (const ::testing::TestParamInfo<ReleaseCase>& testCase)
+                          { return std::to_string ((int) testCase.param.sampleRate) + "Hz"; });
 
 TEST (BlockProcessing, ReleaseLengthFollowsHowLongTheKeyWasHeld)
 {
@@ -261,6 +267,12 @@ struct ArpCase
     int bounces = 0;           // counted bounces to make; 0: one per expected note
 };
 
+/** How ctest lists the case. */
+static void PrintTo (const ArpCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class Arpeggiator : public BounceFixture, public ::testing::WithParamInterface<ArpCase>
 {
 };
@@ -293,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P (
                        ArpCase { "DownWithALastRest", 2, { 0, 4, -99 }, { 60, 56 }, 3 },
                        ArpCase { "DownUpWithALastRest", 4, { 7, -99 }, { 60, 60 }, 3 },
                        ArpCase { "DownDownWithALastRest", 6, { 0, 5, -99 }, { 60, 55, 48 }, 4 }),
-    [] (const ::testing::TestParamInfo<ArpCase>& info) { return std::string (info.param.name); });
+    [] (const ::testing::TestParamInfo<ArpCase>& testCase) { return std::string (testCase.param.name); });
 
 TEST_F (BounceFixture, RandomModeStaysInsideThePattern)
 {
@@ -323,6 +335,12 @@ struct MaxBouncesCase
     int countedBouncesToEnd;
 };
 
+/** How ctest lists the case. */
+static void PrintTo (const MaxBouncesCase& c, std::ostream* os)
+{
+    *os << "index " << c.maxBouncesIndex << ": ends at bounce " << c.countedBouncesToEnd;
+}
+
 class MaxBounces : public BounceFixture, public ::testing::WithParamInterface<MaxBouncesCase>
 {
 };
@@ -350,10 +368,10 @@ TEST_P (MaxBounces, BallEndsAtItsLastCountedBounce)
 INSTANTIATE_TEST_SUITE_P (Table, MaxBounces,
                           ::testing::Values (MaxBouncesCase { 0, 2 }, MaxBouncesCase { 6, 8 },
                                              MaxBouncesCase { 8, 100 }),
-                          [] (const ::testing::TestParamInfo<MaxBouncesCase>& info)
+                          [] (const ::testing::TestParamInfo<MaxBouncesCase>& testCase)
                           {
-                              return "Index" + std::to_string (info.param.maxBouncesIndex) + "EndsAt" +
-                                     std::to_string (info.param.countedBouncesToEnd);
+                              return "Index" + std::to_string (testCase.param.maxBouncesIndex) + "EndsAt" +
+                                     std::to_string (testCase.param.countedBouncesToEnd);
                           });
 
 TEST_F (BounceFixture, VelocityDecaysUntilTheBallFallsSilent)
@@ -396,6 +414,12 @@ struct SplitCase
     std::vector<bool> soundsAtBounce; // bounces 1, 2, 3, 4
 };
 
+/** How ctest lists the case. */
+static void PrintTo (const SplitCase& c, std::ostream* os)
+{
+    *os << "left " << (c.left ? "on" : "off") << ", right " << (c.right ? "on" : "off");
+}
+
 class SplitGate : public BounceFixture, public ::testing::WithParamInterface<SplitCase>
 {
 };
@@ -430,9 +454,9 @@ INSTANTIATE_TEST_SUITE_P (Flags, SplitGate,
                                              SplitCase { false, true, { true, false, true, false } },
                                              // both off is never stored: left comes back on
                                              SplitCase { false, false, { false, true, false, true } }),
-                          [] (const ::testing::TestParamInfo<SplitCase>& info) {
-                              return std::string (info.param.left ? "Left" : "NoLeft") +
-                                     (info.param.right ? "Right" : "NoRight");
+                          [] (const ::testing::TestParamInfo<SplitCase>& testCase) {
+                              return std::string (testCase.param.left ? "Left" : "NoLeft") +
+                                     (testCase.param.right ? "Right" : "NoRight");
                           });
 
 TEST_F (BounceFixture, NoteAfterReleaseEndsAfterTheReleaseLength)
@@ -496,6 +520,12 @@ struct RebuildCase
     std::function<void (EngineHarness&)> rebuild;
 };
 
+/** How ctest lists the case. */
+static void PrintTo (const RebuildCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class HiddenWalls : public ::testing::TestWithParam<RebuildCase>
 {
 };
@@ -519,7 +549,7 @@ TEST_P (HiddenWalls, StayHiddenThroughARebuild)
 
     for (int block = 0; block < 60; ++block)
         for (const auto& e : engine.run (block == 0 ? Events { E::noteOn (1, 60, 100, 0) } : Events {}))
-            noteOns += e.isNoteOn() ? 1 : 0;
+            noteOns += e.isNoteOn() ? 1u : 0u;
 
     EXPECT_EQ (noteOns, 1u);
 }
@@ -542,7 +572,7 @@ INSTANTIATE_TEST_SUITE_P (
                        RebuildCase { "BottomWallDrag", [] (EngineHarness& e) { e.processor.setBottomWidth (2.0f); } },
                        RebuildCase { "SecondPrepare", [] (EngineHarness& e)
                                      { e.processor.prepareToPlay (e.sampleRate, e.blockSize); } }),
-    [] (const ::testing::TestParamInfo<RebuildCase>& info) { return std::string (info.param.name); });
+    [] (const ::testing::TestParamInfo<RebuildCase>& testCase) { return std::string (testCase.param.name); });
 
 TEST (BlockProcessing, APresetShowsTheWallsAndSaysSoInThePanicParameter)
 {
@@ -635,6 +665,12 @@ struct ModWheelCase
 
 const char* const modWheelTargetNames[] = { "Off", "WallTop", "WallBottom", "Gravity", "Decay", "Time" };
 
+/** How ctest lists the case. */
+static void PrintTo (const ModWheelCase& c, std::ostream* os)
+{
+    *os << modWheelTargetNames[c.target];
+}
+
 class ModWheel : public ::testing::TestWithParam<ModWheelCase>
 {
 };
@@ -679,8 +715,8 @@ INSTANTIATE_TEST_SUITE_P (Targets, ModWheel,
                           ::testing::Values (ModWheelCase { 0, nullptr }, ModWheelCase { 1, nullptr },
                                              ModWheelCase { 2, nullptr }, ModWheelCase { 3, "gravity" },
                                              ModWheelCase { 4, "decay" }, ModWheelCase { 5, "time" }),
-                          [] (const ::testing::TestParamInfo<ModWheelCase>& info)
-                          { return std::string (modWheelTargetNames[info.param.target]); });
+                          [] (const ::testing::TestParamInfo<ModWheelCase>& testCase)
+                          { return std::string (modWheelTargetNames[testCase.param.target]); });
 
 //==============================================================================
 TEST (BlockProcessing, WorldChangesFromTheMessageThreadArriveWithTheNextBlock)

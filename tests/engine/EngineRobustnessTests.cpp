@@ -94,10 +94,10 @@ TEST_P (NoStuckNotes, EveryNoteEndsOnceTheKeysAreReleased)
 }
 
 INSTANTIATE_TEST_SUITE_P (Seeds, NoStuckNotes, ::testing::Range (1u, 17u),
-                          [] (const ::testing::TestParamInfo<unsigned>& info)
+                          [] (const ::testing::TestParamInfo<unsigned>& testCase)
                           {
-                              return "Seed" + std::to_string (info.param) +
-                                     (info.param % 2 == 0 ? "WithBallCollisions" : "WithoutBallCollisions");
+                              return "Seed" + std::to_string (testCase.param) +
+                                     (testCase.param % 2 == 0 ? "WithBallCollisions" : "WithoutBallCollisions");
                           });
 
 //==============================================================================
@@ -106,6 +106,12 @@ struct PlayConfig
     double sampleRate;
     int blockSize;
 };
+
+/** How ctest lists the case. */
+static void PrintTo (const PlayConfig& c, std::ostream* os)
+{
+    *os << (int) c.sampleRate << " Hz, blocks of " << c.blockSize;
+}
 
 class HostConformance : public ::testing::TestWithParam<PlayConfig>
 {
@@ -150,9 +156,9 @@ INSTANTIATE_TEST_SUITE_P (RatesAndBlockSizes, HostConformance,
                                           configs.push_back ({ rate, size });
                                   return configs;
                               }()),
-                          [] (const auto& info) {
-                              return std::to_string ((int) info.param.sampleRate) + "Hz_" +
-                                     std::to_string (info.param.blockSize);
+                          [] (const auto& testCase) {
+                              return std::to_string ((int) testCase.param.sampleRate) + "Hz_" +
+                                     std::to_string (testCase.param.blockSize);
                           });
 
 TEST (HostConformanceBlocks, VariableBlockSizesIncludingZeroKeepEventsInsideTheBlock)

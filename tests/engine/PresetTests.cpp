@@ -545,6 +545,12 @@ struct RefusedName
     const char* reason;
 };
 
+/** How ctest lists the case. */
+static void PrintTo (const RefusedName& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 const RefusedName refusedNames[] = {
     { "ParentFolder", "../Escaped", "A preset name cannot contain / or \\." },
     { "SubFolder", "sub/Nested", "A preset name cannot contain / or \\." },
@@ -593,8 +599,8 @@ TEST_P (RefusedPresetName, IsRefusedWithItsReasonByEveryOperation)
 }
 
 INSTANTIATE_TEST_SUITE_P (Names, RefusedPresetName, ::testing::ValuesIn (refusedNames),
-                          [] (const ::testing::TestParamInfo<RefusedName>& info)
-                          { return std::string (info.param.what); });
+                          [] (const ::testing::TestParamInfo<RefusedName>& testCase)
+                          { return std::string (testCase.param.what); });
 
 TEST_F (PresetTest, UsableNamesAreTrimmedAndStayInThePresetFolder)
 {
