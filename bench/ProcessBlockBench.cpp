@@ -2,6 +2,7 @@
 // and balls stepped the same number of times. Run with scripts/bench.
 
 #include "engine/LumovanceAudioProcessor.h"
+#include "support/ProcessorInternals.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,6 +38,11 @@ public:
     {
         processor.setPlayConfigDetails (0, 2, sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
+        // The bare world's physics: earth gravity, restitution 0.7, real time, its launch speeds.
+        processor.setGravity (9.81f);
+        processor.setRestitution (0.7f);
+        processor.setTimeScale (1.0f);
+        processor.setLaunchImpulse (100.0f);
         processor.setDecayFactor (1.0f);
         processor.setDynamicVelocity (true);
         midi.ensureSize (4096);
@@ -52,7 +58,7 @@ public:
     /** Launches balls until n are live again (outside the timed part). */
     void topUp()
     {
-        while ((int) processor.getBalls().size() < wanted)
+        while ((int) flowOf (processor).getBalls().size() < wanted)
         {
             const auto launch = launchFor (launched);
             processor.setLaunchPosition (launch.launchPosition);
@@ -65,7 +71,7 @@ public:
         }
     }
 
-    int liveBalls() const { return (int) processor.getBalls().size(); }
+    int liveBalls() { return (int) flowOf (processor).getBalls().size(); }
 
 private:
     LumovanceAudioProcessor processor;

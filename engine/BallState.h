@@ -2,6 +2,7 @@
 
 #include "engine/NoteRecords.h"
 
+#include <algorithm>
 #include <cstdint>
 
 /** One note that a ball started. */
@@ -37,6 +38,38 @@ struct BallState
     bool lastBounce = false;
     int32_t lastNote = 0;
     int32_t baseNote = 0;
+
+    /** Copies another record without copying the whole note table: entries past noteCount always hold
+        the construction values, so only those that either record used need copying. */
+    void copyFrom (const BallState& source) noexcept
+    {
+        const auto notesToCopy = std::max (noteCount, source.noteCount);
+
+        held = source.held;
+        heldSamples = source.heldSamples;
+        releaseSamples = source.releaseSamples;
+        inputChannel = source.inputChannel;
+        inputNote = source.inputNote;
+        launchNoteId = source.launchNoteId;
+        currentNote = source.currentNote;
+        std::copy (source.notes, source.notes + notesToCopy, notes);
+        noteCount = source.noteCount;
+        bounceCount = source.bounceCount;
+        velocity = source.velocity;
+        released = source.released;
+        hitPending = source.hitPending;
+        collisionEnabled = source.collisionEnabled;
+        lastBounce = source.lastBounce;
+        lastNote = source.lastNote;
+        baseNote = source.baseNote;
+    }
+
+    /** Back to the construction values, for the record's next ball. */
+    void reset() noexcept
+    {
+        static const BallState fresh {};
+        copyFrom (fresh);
+    }
 };
 
 /** What the editor paints a ball from. */

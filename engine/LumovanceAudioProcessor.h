@@ -1,15 +1,15 @@
 #pragma once
 
 #include "engine/BallState.h"
-#include "engine/NoteRecords.h"
-#include "engine/NoteRules.h"
-#include "engine/PatternEntryNotes.h"
+#include "engine/BlockFlow.h"
+#include "engine/EngineSettings.h"
 #include "engine/PatternLibrary.h"
 #include "engine/PhysicsWorld.h"
+#include "engine/PresetFile.h"
+#include "engine/WallGeometry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -19,9 +19,19 @@
     The engine: every incoming note-on launches a ball into the Box2D funnel, every counted bounce
     plays the next note of the current pattern.
 
+    The processor is the host-facing half: parameters, host state, presets, the pattern library, the
+    settings file. The audio-thread half, the block flow with the world and the balls, is its
+    BlockFlow, which processBlock hands every block to.
+
+    Parameters: gravity, bounce, decay, velocity, time, dynamic, mono, collision and panic reach the
+    engine settings through parameterChanged, whoever changes them (host, automation, mod wheel,
+    preset, host state, editor) and whether or not an editor exists. The listener only stores values
+    (atomics, and the world's settings that the audio thread applies at its next block), so it may
+    run on any thread, the audio thread included, without waiting or allocating.
+
     Threads: the message thread constructs it, runs the editor and all file work; the audio thread
-    runs processBlock. The engine settings below are atomics written by the message thread and read
-    by the audio thread; the live world is changed only by the audio thread (see PhysicsWorld).
+    runs processBlock. The engine settings are atomics read by the audio thread without a lock; the
+    live world is changed only by the audio thread (see PhysicsWorld).
 */
 class LumovanceAudioProcessor final : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
 {
@@ -50,10 +60,12 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    /** Carries a parameter's new value into its engine setting; any thread. */
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     //==============================================================================
-    // Parameters and engine settings (message thread).
+    // Parameters and engine settings. The setters may be called from any thread and only store
+    // values; setting a value that is already set changes nothing.
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
@@ -64,97 +76,112 @@ public:
     int32_t getRootIndex() const noexcept { return rootIndex.load(); }
     void setRootIndex (int32_t index) noexcept { rootIndex.store (index); }
 
-    /** These three change nothing before the first prepareToPlay has made the world. */
-    void setDecayFactor (float value) noexcept;
-    void setLaunchImpulse (float value) noexcept;
-    void setTimeScale (float value) noexcept;
-    void setMonoMode (bool on) noexcept { monoMode.store (on); }
-    void setDynamicVelocity (bool on) noexcept { dynamicVelocity.store (on ? 1 : 0); }
+    void setDecayFactor (float value) noexcept { settings.decayFactor.store (value); }
+    void setLaunchImpulse (float value) noexcept { settings.launchImpulse.store (value); }
+    void setTimeScale (float value) noexcept { settings.timeScale.store (value); }
+    void setMonoMode (bool on) noexcept { settings.monoMode.store (on); }
+    void setDynamicVelocity (bool on) noexcept { settings.dynamicVelocity.store (on ? 1 : 0); }
 
-    double getRestitution() const noexcept { return restitution.load(); }
-    float getDecayFactor() const noexcept { return decayFactor.load(); }
-    float getLaunchImpulse() const noexcept { return launchImpulse.load(); }
-    float getTimeScale() const noexcept { return timeScale.load(); }
-    bool getMonoMode() const noexcept { return monoMode.load(); }
-    int32_t getDynamicVelocity() const noexcept { return dynamicVelocity.load(); }
-    bool getBallCollisions() const noexcept { return ballCollisions.load(); }
-    bool getWallsHidden() const noexcept { return wallsHidden.load(); }
+    double getRestitution() const noexcept { return (double) blockFlow.getPhysics().getRestitution(); }
+    float getGravity() const noexcept { return blockFlow.getPhysics().getGravity(); }
+    float getDecayFactor() const noexcept { return settings.decayFactor.load(); }
+    float getLaunchImpulse() const noexcept { return settings.launchImpulse.load(); }
+    float getTimeScale() const noexcept { return settings.timeScale.load(); }
+    bool getMonoMode() const noexcept { return settings.monoMode.load(); }
+    int32_t getDynamicVelocity() const noexcept { return settings.dynamicVelocity.load(); }
+    bool getBallCollisions() const noexcept { return blockFlow.getPhysics().getBallCollisions(); }
+    bool getWallsHidden() const noexcept { return blockFlow.getPhysics().getWallsHidden(); }
 
     //==============================================================================
-    // Physics world. The setters that touch the live world only post the change; the audio
-    // thread applies it at its next block (or prepareToPlay).
+    // Physics world. The world takes these changes at the next block (or prepareToPlay); before the
+    // world exists they are kept and applied when it is made.
 
     float maxWallWidth() const noexcept { return PhysicsWorld::maxWallWidth(); }
-    void setTopWidth (float width) noexcept { physics.setTopWidth (width); }
-    void setBottomWidth (float width) noexcept { physics.setBottomWidth (width); }
-    void moveBottomWidth (float width) noexcept { physics.moveBottomWidth (width); }
-    float getTopWidth() const noexcept { return physics.getTopWidth(); }
-    float getBottomWidth() const noexcept { return physics.getBottomWidth(); }
+    void setTopWidth (float width) noexcept { blockFlow.getPhysics().setTopWidth (width); }
+    void setBottomWidth (float width) noexcept { blockFlow.getPhysics().setBottomWidth (width); }
+    void moveBottomWidth (float width) noexcept { blockFlow.getPhysics().moveBottomWidth (width); }
+    float getTopWidth() const noexcept { return blockFlow.getPhysics().getTopWidth(); }
+    float getBottomWidth() const noexcept { return blockFlow.getPhysics().getBottomWidth(); }
 
-    float getLaunchY() const noexcept;
-    float leftWallXAt (float y) const noexcept { return physics.leftWallXAt (y); }
-    float getSpawnX() const noexcept;
-    float getLaunchMarkerX() const noexcept;
+    /** The walls for painting, read whole: their end x values and the widths they were built from.
+        Before the first prepareToPlay, the walls the current widths will give. */
+    WallGeometry getWallGeometry() const noexcept { return blockFlow.getPhysics().getWallGeometry(); }
+
+    float getLaunchY() const noexcept { return blockFlow.getLaunchY(); }
+    float leftWallXAt (float y) const noexcept { return blockFlow.getPhysics().leftWallXAt (y); }
+    float getSpawnX() const noexcept { return blockFlow.getSpawnX(); }
+    float getLaunchMarkerX() const noexcept { return blockFlow.getLaunchMarkerX(); }
     float getLaunchPosition() const noexcept;
     void setLaunchPosition (float position);
 
-    void setGravity (float g) noexcept;
-    void setRestitution (float r) noexcept;
-    void setBallCollisions (bool on) noexcept;
-    void setWallsSensor (bool on) noexcept;
-    void setWallsHidden (bool on) noexcept;
+    void setGravity (float g) noexcept { blockFlow.getPhysics().setGravity (g); }
+    void setRestitution (float r) noexcept { blockFlow.getPhysics().setRestitution (r); }
+    void setBallCollisions (bool on) noexcept { blockFlow.getPhysics().setBallCollisions (on); }
+    /** The walls are sensors exactly while they are hidden, so this and setWallsHidden set one flag:
+        a rebuild can never disagree with it. */
+    void setWallsSensor (bool on) noexcept { blockFlow.getPhysics().setWallsHidden (on); }
+    void setWallsHidden (bool on) noexcept { blockFlow.getPhysics().setWallsHidden (on); }
 
     /** Audio thread: the launch point and push of a new ball. */
-    b2Body* createBallBody();
-    void applyLaunchImpulse (b2Body& body, int velocity) noexcept;
-    bool spawnPositionClear (b2Body& body) { return physics.spawnPositionClear (body); }
-
-    PhysicsWorld& getPhysics() noexcept { return physics; }
-    const PhysicsWorld& getPhysics() const noexcept { return physics; }
+    b2Body* createBallBody() { return blockFlow.createBallBody(); }
+    void applyLaunchImpulse (b2Body& body, int velocity) noexcept { blockFlow.applyLaunchImpulse (body, velocity); }
+    bool spawnPositionClear (b2Body& body) { return blockFlow.getPhysics().spawnPositionClear (body); }
 
     //==============================================================================
     // Note rules. The setters are for the message thread; the rules run on the audio thread.
 
-    bool setNoteMask (int mask) noexcept { return noteRules.setNoteMask (mask); }
-    int getNoteMask() const noexcept { return noteRules.getNoteMask(); }
-    int snapToNoteMask (int note) const noexcept { return noteRules.snapToNoteMask (note); }
-    void setAllowedChannelMask (uint16_t mask) noexcept { noteRules.setAllowedChannelMask (mask); }
-    uint16_t getAllowedChannelMask() const noexcept { return noteRules.getAllowedChannelMask(); }
-    bool isChannelAllowed (int channel) const noexcept { return noteRules.isChannelAllowed (channel); }
-    void setSplitLeft (bool on) noexcept { noteRules.setSplitLeft (on); }
-    void setSplitRight (bool on) noexcept { noteRules.setSplitRight (on); }
+    bool setNoteMask (int mask) noexcept { return blockFlow.getNoteRules().setNoteMask (mask); }
+    int getNoteMask() const noexcept { return blockFlow.getNoteRules().getNoteMask(); }
+    int snapToNoteMask (int note) const noexcept { return blockFlow.getNoteRules().snapToNoteMask (note); }
+    void setAllowedChannelMask (uint16_t mask) noexcept { blockFlow.getNoteRules().setAllowedChannelMask (mask); }
+    uint16_t getAllowedChannelMask() const noexcept { return blockFlow.getNoteRules().getAllowedChannelMask(); }
+    bool isChannelAllowed (int channel) const noexcept { return blockFlow.getNoteRules().isChannelAllowed (channel); }
+    void setSplitLeft (bool on) noexcept { blockFlow.getNoteRules().setSplitLeft (on); }
+    void setSplitRight (bool on) noexcept { blockFlow.getNoteRules().setSplitRight (on); }
+    bool getSplitLeft() const noexcept { return blockFlow.getNoteRules().getSplitLeft(); }
+    bool getSplitRight() const noexcept { return blockFlow.getNoteRules().getSplitRight(); }
 
     /** The velocity after one counted bounce, with the decay factor and decay_after_release. */
-    float decayVelocity (float velocity, bool keyHeld) const noexcept;
-
-    NoteRules& getNoteRules() noexcept { return noteRules; }
+    float decayVelocity (float velocity, bool keyHeld) const noexcept
+    {
+        return blockFlow.decayVelocity (velocity, keyHeld);
+    }
 
     //==============================================================================
     // Block processing and what the editor reads of it.
 
     /** Message thread: while on, played note-ons go to onPatternEntryNote instead of launching balls. */
-    void setPatternEntryActive (bool on) noexcept { patternEntryActive.store (on); }
-    bool isPatternEntryActive() const noexcept { return patternEntryActive.load(); }
+    void setPatternEntryActive (bool on) noexcept { blockFlow.setPatternEntryActive (on); }
+    bool isPatternEntryActive() const noexcept { return blockFlow.isPatternEntryActive(); }
 
-    /** Message thread: the receiver of pattern-entry notes; the editor fills and empties it. */
-    void setOnPatternEntryNote (std::function<void (int)> receiver) { onPatternEntryNote = std::move (receiver); }
+    /** Message thread: the receiver of pattern-entry notes; the editor fills and empties it. Emptying
+        it also ends pattern entry, so a closed editor never leaves the plug-in launching nothing. */
+    void setOnPatternEntryNote (std::function<void (int)> receiver);
 
     /** Message thread: hands over the pattern-entry notes that are waiting now. */
-    void deliverPatternEntryNotes() { patternEntryNotes.deliverNow(); }
+    void deliverPatternEntryNotes() { blockFlow.deliverPatternEntryNotes(); }
 
     /** Any thread: the next block ends every note Rebounda is sounding with note-offs at its start.
         The balls fly on; their later bounces play as usual. */
-    void requestAllNotesOff() noexcept { allNotesOffRequested.store (true); }
+    void requestAllNotesOff() noexcept { blockFlow.requestAllNotesOff(); }
 
     /** The editor's copy of the balls; takes the snapshot lock (the audio thread only tries it). */
-    std::vector<BallSnapshot> copyBallSnapshots() const;
+    std::vector<BallSnapshot> copyBallSnapshots() const { return blockFlow.copyBallSnapshots(); }
 
-    juce::SpinLock& getBallSnapshotLock() noexcept { return ballSnapshotLock; }
-    const std::vector<BallSnapshot>& getBallSnapshotsUnlocked() const noexcept { return ballSnapshots; }
+    juce::SpinLock& getBallSnapshotLock() noexcept { return blockFlow.getBallSnapshotLock(); }
+    const std::vector<BallSnapshot>& getBallSnapshotsUnlocked() const noexcept
+    {
+        return blockFlow.getBallSnapshotsUnlocked();
+    }
 
-    /** Audio thread (or tests between blocks): the live ball records. */
-    const std::vector<std::unique_ptr<BallState>>& getBalls() const noexcept { return balls; }
-    double getStepAccumulator() const noexcept { return stepAccumulator; }
+    //==============================================================================
+    // The editor's start-up (message thread).
+
+    /** Marks that an editor of this processor has started. True exactly once per processor: at the
+        first call, when the update check is still to run; the caller then runs it. */
+    bool markEditorStarted() noexcept;
+    bool hasEditorStarted() const noexcept { return editorStarted; }
+    bool isUpdateCheckPending() const noexcept { return updateCheckPending; }
 
     //==============================================================================
     // The current pattern, guarded by patternLock on both threads.
@@ -165,7 +192,7 @@ public:
     const juce::CriticalSection& getPatternLock() const noexcept { return patternLock; }
 
     //==============================================================================
-    // Presets.
+    // Presets (message thread).
 
     /** The built-in Default preset becomes the parameter state. */
     void loadDefaultState();
@@ -176,6 +203,10 @@ public:
     /** The user's application-data folder, then "Audio/Presets/Brightfold/Rebounda"; creates nothing. */
     static juce::File getPresetFolder();
 
+    /** Turns a typed preset name into its file inside the preset folder, or refuses it with a reason
+        that can be shown to the user. Every preset operation below goes through it. */
+    static PresetFileChoice choosePresetFile (const juce::String& name);
+
     /** Writes each factory preset missing from the preset folder; never overwrites one. */
     void deployFactoryPresets();
 
@@ -183,8 +214,15 @@ public:
         found and parsed, after applying it; false with nothing changed otherwise. */
     bool loadPreset (const juce::String& name);
 
-    /** Writes the current state as "<name>.xml" with this accent colour; failures are logged. */
-    void savePreset (const juce::String& name, uint32_t colour);
+    /** Writes the current state as "<name>.xml" with this accent colour. True when the file was
+        written; failures are logged. */
+    bool savePreset (const juce::String& name, uint32_t colour);
+
+    /** Renames a preset file; refuses a new name whose file exists already. True when renamed. */
+    bool renamePreset (const juce::String& oldName, const juce::String& newName);
+
+    /** Deletes a preset file. True when it existed and is gone. */
+    bool deletePreset (const juce::String& name);
 
     static void setParamElement (juce::XmlElement& element, const juce::String& id, float value);
     static std::vector<int32_t> parseStepList (const juce::String& text);
@@ -209,86 +247,37 @@ public:
     juce::PropertiesFile& getSettingsFile();
 
 private:
-    // The block flow, in the order processBlock runs it (all audio thread).
-    void handleIncomingMidi (const juce::MidiBuffer& midi, int numSamples, double sampleRate, int modTarget,
-                             bool entryActive);
-    void applyModWheel (int modTarget, int value);
-    void launchBall (int key, int velocity, int channel, int sample);
-    void releaseKey (int key, int channel, int sample, double sampleRate);
-    void monoRelease (int sample);
-    bool worldStepsIn (int numSamples, double sampleRate) const noexcept;
-    bool stepWorld (int numSamples, double sampleRate);
-    void processBalls (int numSamples, int arpType, int maxBounces, bool entryActive, bool worldStepped);
-    bool playCountedBounce (b2Body& body, BallState& ball, int numSamples, int arpType, int maxBounces,
-                            bool entryActive);
-    void endCurrentNote (BallState& ball);
-    void endAllNotes (BallState& ball, int sample);
-    void removeBall (b2Body& body, BallState& ball);
-    void destroyQueuedBodies();
-    bool publishSnapshot();
-    void countDownPendingNoteOffs (int numSamples);
-    void endEverySoundingNote();
-
-    static void clearBallNoteSounding (BallState& ball, int64_t noteId) noexcept;
+    /** Stores one parameter's value into the engine setting it stands for. */
+    void applyParameterToEngine (const juce::String& parameterID, float value) noexcept;
 
     // Declaration order is construction order: see the constructor for what follows it.
     std::unique_ptr<juce::PropertiesFile> settingsFile;
 
-    std::vector<BallSnapshot> ballSnapshots;
-    juce::SpinLock ballSnapshotLock;
-
     bool editorStarted = false;
     bool updateCheckPending = true;
 
-    std::atomic<int32_t> dynamicVelocity { 0 };
     std::atomic<int32_t> scaleIndex { 0 }, rootIndex { 0 };
 
     juce::AudioProcessorValueTreeState parameters;
 
     uint32_t presetUiColour = 0xff20b2aa;
     juce::String currentPresetName { "Default" };
-
-    std::atomic<bool> monoMode { false }, wallsHidden { false };
     bool customScale = false;
 
     PatternLibrary patternLibrary;
     std::function<void (int)> onPatternEntryNote;
-    PatternEntryNotes patternEntryNotes { onPatternEntryNote };
-
-    double stepAccumulator = 0.0;
 
     juce::CriticalSection patternLock;
     juce::String currentPatternName { "Default" };
     std::vector<int32_t> currentPatternSteps { 0, 4, 7, 12 };
 
-    std::vector<b2Body*> bodiesToDestroy;
-    std::array<std::array<b2Body*, 128>, 17> ballsByInputKey {};
-    std::vector<std::unique_ptr<BallState>> balls;
-    std::atomic<bool> patternEntryActive { false };
+    EngineSettings settings;
 
-    // The note mask, channel mask, split flags, note ids, sounding keys and note queues.
-    NoteRules noteRules;
+    // The audio-thread half; it reads the members above, so it comes after them.
+    BlockFlow blockFlow;
 
-    // The block's generated MIDI; kept between blocks so that its storage is reused.
-    juce::MidiBuffer outputMidi;
-    // The pattern steps copied at a counted bounce; kept so that the copy reuses its storage.
-    std::vector<int32_t> patternStepsCopy;
-
-    // Parameters the block flow reads directly, looked up once.
-    std::atomic<float>* modValue = nullptr;
-    std::atomic<float>* arpTypeValue = nullptr;
-    std::atomic<float>* maxBouncesValue = nullptr;
-    std::atomic<float>* decayAfterReleaseValue = nullptr;
-
-    // The mod wheel's parameter targets 3 to 5: gravity, decay and time.
-    std::array<juce::RangedAudioParameter*, 3> modWheelParameters {};
-
-    PhysicsWorld physics;
-
-    std::atomic<double> restitution { (double) 0.7f };
-    std::atomic<float> decayFactor { 0.7f }, launchImpulse { 100.0f }, timeScale { 1.0f };
-    std::atomic<bool> ballCollisions { false };
-    std::atomic<bool> allNotesOffRequested { false };
+    // Tests look at the block flow's balls, world and queues between blocks; the editor cannot.
+    friend struct ProcessorInternals;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LumovanceAudioProcessor)
 };

@@ -98,6 +98,8 @@ bool PatternLibrary::addOrReplacePattern (const juce::String& name, const std::v
     if (trimmed.isEmpty() || steps.empty())
         return false;
 
+    takeUpFileEntries();
+
     const auto index = findPattern (trimmed);
 
     if (index < 0)
@@ -125,6 +127,7 @@ bool PatternLibrary::renamePattern (const juce::String& oldName, const juce::Str
     if (trimmed.isEmpty())
         return false;
 
+    takeUpFileEntries();
     const auto a = findPattern (oldName);
 
     if (a < 0)
@@ -145,6 +148,7 @@ bool PatternLibrary::renamePattern (const juce::String& oldName, const juce::Str
 
 bool PatternLibrary::deletePattern (const juce::String& name)
 {
+    takeUpFileEntries();
     const auto index = findPattern (name);
 
     if (index < 0)
@@ -163,6 +167,17 @@ bool PatternLibrary::save() const
     if (file == juce::File())
         return false;
 
+    if (std::vector<PatternEntry> unused; readFile (unused) == FileState::unreadable)
+    {
+        // Whatever it holds may be the user's only copy of their patterns.
+        const auto setAside = getSetAsideFile (file);
+
+        if (! file.moveFileTo (setAside))
+            return false;
+
+        juce::Logger::writeToLog ("Kept unreadable pattern library as: " + setAside.getFullPathName());
+    }
+
     juce::XmlElement root ("PATTERNS");
     root.setAttribute ("version", "1");
 
@@ -177,29 +192,61 @@ bool PatternLibrary::save() const
     return AtomicFileWriter::writeXml (root, file);
 }
 
+juce::File PatternLibrary::getSetAsideFile (const juce::File& libraryFile)
+{
+    const auto name = libraryFile.getFileName() + ".unreadable";
+    auto candidate = libraryFile.getSiblingFile (name);
+
+    for (int number = 2; candidate.exists(); ++number)
+        candidate = libraryFile.getSiblingFile (name + "-" + juce::String (number));
+
+    return candidate;
+}
+
+PatternLibrary::FileState PatternLibrary::readFile (std::vector<PatternEntry>& into) const
+{
+    into.clear();
+
+    if (file == juce::File() || ! file.existsAsFile())
+        return FileState::missing;
+
+    const auto xml = juce::parseXML (file);
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("PATTERNS"))
+        return FileState::unreadable;
+
+    for (const auto* child : xml->getChildIterator())
+    {
+        if (! child->getTagName().equalsIgnoreCase ("PATTERN"))
+            continue;
+
+        auto name = child->getStringAttribute ("name").trim();
+        auto steps = parsePatternSteps (child->getStringAttribute ("steps"));
+
+        if (name.isNotEmpty() && ! steps.empty())
+            into.push_back ({ std::move (name), std::move (steps) });
+    }
+
+    return FileState::readable;
+}
+
+void PatternLibrary::takeUpFileEntries()
+{
+    std::vector<PatternEntry> onDisk;
+
+    if (readFile (onDisk) != FileState::readable)
+        return;
+
+    const juce::ScopedLock sl (entriesLock);
+    entries = std::move (onDisk);
+}
+
 void PatternLibrary::load()
 {
     std::vector<PatternEntry> loaded;
 
     juce::Logger::writeToLog ("Loading patterns from: " + file.getFullPathName());
-
-    if (file != juce::File() && file.existsAsFile())
-    {
-        if (const auto xml = juce::parseXML (file); xml != nullptr && xml->getTagName().equalsIgnoreCase ("PATTERNS"))
-        {
-            for (const auto* child : xml->getChildIterator())
-            {
-                if (! child->getTagName().equalsIgnoreCase ("PATTERN"))
-                    continue;
-
-                auto name = child->getStringAttribute ("name").trim();
-                auto steps = parsePatternSteps (child->getStringAttribute ("steps"));
-
-                if (name.isNotEmpty() && ! steps.empty())
-                    loaded.push_back ({ std::move (name), std::move (steps) });
-            }
-        }
-    }
+    readFile (loaded);
 
     const juce::ScopedLock sl (entriesLock);
     entries = std::move (loaded);

@@ -29,6 +29,11 @@ juce::String formatPatternSteps (const std::vector<int32_t>& steps);
     Threads: the message thread is the only one that changes it or reads it through getEntries().
     The audio set-up may walk it from the audio device's thread with forEachEntry(); every change of
     the list takes the same lock, so that walk never sees a list being changed.
+
+    Several instances (plug-in instances, the standalone app) share the file. Each change therefore
+    starts from the file as it is now, not from this instance's copy, so that no instance's patterns
+    are lost when another one writes. A file that exists but cannot be read is never written over:
+    it is kept beside under a new name first.
 */
 class PatternLibrary final
 {
@@ -44,12 +49,14 @@ public:
     std::optional<PatternEntry> getPattern (const juce::String& name) const;
 
     /** Adds a new entry, or with replace set gives an existing one the steps. True when the list
-        changed and the file was written; the change stays in memory when the write fails. */
+        changed and the file was written; the change stays in memory when the write fails. Like the
+        rename and the delete, it first takes up what the file holds now. */
     bool addOrReplacePattern (const juce::String& name, const std::vector<int32_t>& steps, bool replace);
     bool renamePattern (const juce::String& oldName, const juce::String& newName);
     bool deletePattern (const juce::String& name);
 
-    /** Writes every entry to the file; true when written. Nothing is logged. */
+    /** Writes every entry to the file; true when written. An unreadable file in the way is first
+        kept beside it, which is logged. */
     bool save() const;
 
     /** Replaces the entries with the contents of the file (empty when it is missing or malformed). */
@@ -74,7 +81,25 @@ public:
             visit (entry);
     }
 
+    /** The name an unreadable library file is kept under: "user.patterns.unreadable", then with a
+        number when that is taken. */
+    static juce::File getSetAsideFile (const juce::File& libraryFile);
+
 private:
+    enum class FileState
+    {
+        missing,
+        readable,
+        unreadable
+    };
+
+    /** Reads the file into the list given; the list is left empty unless the file is readable. */
+    FileState readFile (std::vector<PatternEntry>& into) const;
+
+    /** Before a change: the file's entries replace this instance's, unless the file is missing or
+        unreadable, when this instance's entries are what the change applies to. */
+    void takeUpFileEntries();
+
     juce::File file;
     std::vector<PatternEntry> entries;
     juce::CriticalSection entriesLock;

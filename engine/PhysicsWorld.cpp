@@ -1,6 +1,8 @@
 #include "engine/PhysicsWorld.h"
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 //==============================================================================
 void B2ContactListener::BeginContact (b2Contact* contact)
@@ -36,6 +38,7 @@ bool BallOverlapQueryCallback::ReportFixture (b2Fixture* fixture)
 }
 
 //==============================================================================
+PhysicsWorld::PhysicsWorld() = default;
 PhysicsWorld::~PhysicsWorld() = default;
 
 float PhysicsWorld::maxWallWidth() noexcept
@@ -74,32 +77,88 @@ void PhysicsWorld::moveBottomWidth (float width) noexcept
     wallsDirty.store (true);
 }
 
-float PhysicsWorld::leftWallXAt (float y) const noexcept
+//==============================================================================
+WallGeometry PhysicsWorld::wallsFromWidths (float top, float bottom) noexcept
 {
-    const auto top = leftTopX.load();
+    const auto c = wallCentreX;
+    return { top, bottom, c - top / 2.0f, c - bottom / 2.0f, c + top / 2.0f, c + bottom / 2.0f };
+}
 
+float PhysicsWorld::leftWallXAt (const WallGeometry& walls, float y) noexcept
+{
     if (std::abs (wallBottomY - wallTopY) < 0.0001f)
-        return top;
+        return walls.leftTopX;
 
-    return top + (y - wallTopY) / (wallBottomY - wallTopY) * (leftBottomX.load() - top);
+    return walls.leftTopX + (y - wallTopY) / (wallBottomY - wallTopY) * (walls.leftBottomX - walls.leftTopX);
+}
+
+WallGeometry PhysicsWorld::getWallGeometry() const noexcept
+{
+    if (! wallsBuilt.load (std::memory_order_acquire))
+        return wallsFromWidths (topWidth.load(), bottomWidth.load());
+
+    for (;;)
+    {
+        const auto before = geometrySequence.load (std::memory_order_acquire);
+
+        if ((before & 1u) != 0)
+        {
+            // The audio thread is writing: six stores, never a wait, so this is brief.
+            std::this_thread::yield();
+            continue;
+        }
+
+        WallGeometry walls;
+        walls.topWidth = publishedTopWidth.load (std::memory_order_relaxed);
+        walls.bottomWidth = publishedBottomWidth.load (std::memory_order_relaxed);
+        walls.leftTopX = publishedLeftTopX.load (std::memory_order_relaxed);
+        walls.leftBottomX = publishedLeftBottomX.load (std::memory_order_relaxed);
+        walls.rightTopX = publishedRightTopX.load (std::memory_order_relaxed);
+        walls.rightBottomX = publishedRightBottomX.load (std::memory_order_relaxed);
+
+        std::atomic_thread_fence (std::memory_order_acquire);
+
+        if (geometrySequence.load (std::memory_order_relaxed) == before)
+            return walls;
+    }
+}
+
+void PhysicsWorld::publishWallGeometry (const WallGeometry& walls) noexcept
+{
+    const auto sequence = geometrySequence.load (std::memory_order_relaxed);
+    geometrySequence.store (sequence + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence (std::memory_order_release);
+
+    publishedTopWidth.store (walls.topWidth, std::memory_order_relaxed);
+    publishedBottomWidth.store (walls.bottomWidth, std::memory_order_relaxed);
+    publishedLeftTopX.store (walls.leftTopX, std::memory_order_relaxed);
+    publishedLeftBottomX.store (walls.leftBottomX, std::memory_order_relaxed);
+    publishedRightTopX.store (walls.rightTopX, std::memory_order_relaxed);
+    publishedRightBottomX.store (walls.rightBottomX, std::memory_order_relaxed);
+
+    geometrySequence.store (sequence + 2, std::memory_order_release);
+    wallsBuilt.store (true, std::memory_order_release);
 }
 
 //==============================================================================
-void PhysicsWorld::postGravity (float g) noexcept
+bool PhysicsWorld::setGravity (float g) noexcept
 {
-    pendingGravity.post (g);
+    return gravity.set (g);
 }
-void PhysicsWorld::postRestitution (float r) noexcept
+
+bool PhysicsWorld::setRestitution (float r) noexcept
 {
-    pendingRestitution.post (r);
+    return restitution.set (r);
 }
-void PhysicsWorld::postBallCollisions (bool on) noexcept
+
+bool PhysicsWorld::setBallCollisions (bool on) noexcept
 {
-    pendingBallCollisions.post (on);
+    return ballCollisions.set (on);
 }
-void PhysicsWorld::postWallsSensor (bool on) noexcept
+
+bool PhysicsWorld::setWallsHidden (bool hidden) noexcept
 {
-    pendingWallsSensor.post (on);
+    return wallsHidden.set (hidden);
 }
 
 void PhysicsWorld::applyPendingChanges (bool worldWillStep) noexcept
@@ -107,25 +166,70 @@ void PhysicsWorld::applyPendingChanges (bool worldWillStep) noexcept
     if (world == nullptr)
         return;
 
-    pendingGravity.applyIfPosted ([this] (float g) { setGravity (g); });
-    pendingRestitution.applyIfPosted ([this] (float r) { setRestitution (r); });
-    pendingWallsSensor.applyIfPosted ([this] (bool on) { setWallsSensor (on); });
+    gravity.applyIfChanged ([this] (float g) { applyGravity (g); });
+    restitution.applyIfChanged ([this] (float r) { applyRestitution (r); });
+    wallsHidden.applyIfChanged ([this] (bool hidden) { applyWallsSensor (hidden); });
 
     if (worldWillStep)
-        pendingBallCollisions.applyIfPosted ([this] (bool on) { setBallCollisions (on); });
+        ballCollisions.applyIfChanged ([this] (bool on) { applyBallCollisions (on); });
 }
 
 //==============================================================================
-void PhysicsWorld::create()
+void PhysicsWorld::create (int ballCapacity)
 {
     if (world != nullptr)
         return;
 
-    world = std::make_unique<b2World> (b2Vec2 (0.0f, -9.81f));
+    world = std::make_unique<b2World> (b2Vec2 (0.0f, -gravity.get()));
+    warmUp (ballCapacity);
     worldReady.store (true, std::memory_order_release);
 }
 
-b2Body* PhysicsWorld::makeWall (float bottomX, float topX)
+void PhysicsWorld::warmUp (int ballCapacity)
+{
+    // Box2D takes bodies, fixtures, shapes and contacts from its block allocator, which asks the heap
+    // whenever one of its size classes runs dry, and keeps its broad-phase tree and pair buffers on
+    // the heap, growing them as needed. A crowd of balls made, brought into contact and destroyed
+    // here leaves every one of them large enough for ballCapacity live balls, so later launches and
+    // steps take nothing from the heap. Far from the funnel, before any wall, listener or ball
+    // exists, so nothing of it is ever seen.
+    constexpr float originX = 1000.0f, originY = 1000.0f, spacing = 0.25f;
+    constexpr int columns = 16;
+    const auto rows = (ballCapacity + columns - 1) / columns;
+    const auto width = (float) columns * spacing, height = (float) rows * spacing;
+
+    // Two static edges whose boxes span the crowd: each ball gets two contacts, as it can have with
+    // the two walls.
+    b2BodyDef catcherDef;
+    auto* catcher = world->CreateBody (&catcherDef);
+    b2EdgeShape edge;
+    edge.Set (b2Vec2 (originX - 1.0f, originY - 1.0f), b2Vec2 (originX + width + 1.0f, originY + height + 1.0f));
+    catcher->CreateFixture (&edge, 0.0f);
+    edge.Set (b2Vec2 (originX - 1.0f, originY + height + 1.0f), b2Vec2 (originX + width + 1.0f, originY - 1.0f));
+    catcher->CreateFixture (&edge, 0.0f);
+
+    // Balls colliding with each other, packed so that each pairs with the 24 nearest: more than a
+    // crowd with ball collisions on brings together, even with the boxes of fast balls stretched
+    // along their paths.
+    std::vector<b2Body*> balls;
+    balls.reserve ((size_t) ballCapacity);
+
+    for (int i = 0; i < ballCapacity; ++i)
+    {
+        balls.push_back (makeBall (originX + (float) (i % columns) * spacing, originY + (float) (i / columns) * spacing,
+                                   wallCategoryMask | ballCategoryBit));
+    }
+
+    // A step of no time finds and updates every contact and moves nothing.
+    world->Step (0.0f, velocityIterations, positionIterations);
+
+    for (auto* body : balls)
+        world->DestroyBody (body);
+
+    world->DestroyBody (catcher);
+}
+
+b2Body* PhysicsWorld::makeWall (float bottomX, float topX, bool sensor)
 {
     b2BodyDef bodyDef;
     bodyDef.type = b2_staticBody;
@@ -142,7 +246,7 @@ b2Body* PhysicsWorld::makeWall (float bottomX, float topX)
     fixtureDef.friction = 0.2f;
     fixtureDef.restitution = 0.0f;
     fixtureDef.density = 0.0f;
-    fixtureDef.isSensor = false;
+    fixtureDef.isSensor = sensor;
     fixtureDef.filter.categoryBits = 0x0001;
     fixtureDef.filter.maskBits = 0xFFFF;
     fixtureDef.filter.groupIndex = 0;
@@ -168,17 +272,13 @@ void PhysicsWorld::buildWalls()
         rightWallBody = nullptr;
     }
 
-    const auto c = wallCentreX;
-    const auto top = topWidth.load();
-    const auto bottom = bottomWidth.load();
+    const auto walls = wallsFromWidths (topWidth.load(), bottomWidth.load());
 
-    leftTopX.store (c - top / 2.0f);
-    leftBottomX.store (c - bottom / 2.0f);
-    rightTopX.store (c + top / 2.0f);
-    rightBottomX.store (c + bottom / 2.0f);
-
-    leftWallBody = makeWall (leftBottomX.load(), leftTopX.load());
-    rightWallBody = makeWall (rightBottomX.load(), rightTopX.load());
+    // Hidden walls stay hidden through a rebuild: balls must not bounce off walls nobody sees.
+    const auto sensor = wallsHidden.get();
+    leftWallBody = makeWall (walls.leftBottomX, walls.leftTopX, sensor);
+    rightWallBody = makeWall (walls.rightBottomX, walls.rightTopX, sensor);
+    publishWallGeometry (walls);
 
     world->SetContactListener (&contactListener);
 }
@@ -189,7 +289,12 @@ void PhysicsWorld::detachContactListener() noexcept
         world->SetContactListener (nullptr);
 }
 
-b2Body* PhysicsWorld::createBallBody (float x, float y, float restitution)
+b2Body* PhysicsWorld::createBallBody (float x, float y)
+{
+    return makeBall (x, y, wallCategoryMask);
+}
+
+b2Body* PhysicsWorld::makeBall (float x, float y, uint16_t mask)
 {
     jassert (world != nullptr);
 
@@ -205,10 +310,10 @@ b2Body* PhysicsWorld::createBallBody (float x, float y, float restitution)
     fixtureDef.shape = &circle;
     fixtureDef.density = 1.0f;
     fixtureDef.friction = 0.0f;
-    fixtureDef.restitution = restitution;
+    fixtureDef.restitution = restitution.get();
     fixtureDef.isSensor = false;
     fixtureDef.filter.categoryBits = ballCategoryBit;
-    fixtureDef.filter.maskBits = wallCategoryMask;
+    fixtureDef.filter.maskBits = mask;
     fixtureDef.filter.groupIndex = 0;
     body->CreateFixture (&fixtureDef);
 
@@ -250,34 +355,27 @@ void PhysicsWorld::setCollisionMask (b2Body& body, bool withBalls) noexcept
     }
 }
 
-void PhysicsWorld::setGravity (float g) noexcept
+void PhysicsWorld::applyGravity (float g) noexcept
 {
-    if (world != nullptr)
-        world->SetGravity (b2Vec2 (0.0f, -g));
+    world->SetGravity (b2Vec2 (0.0f, -g));
 }
 
-void PhysicsWorld::setRestitution (float r) noexcept
+void PhysicsWorld::applyRestitution (float r) noexcept
 {
-    if (world == nullptr)
-        return;
-
     for (auto* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
         if (body->GetType() == b2_dynamicBody)
             for (auto* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
                 fixture->SetRestitution (r);
 }
 
-void PhysicsWorld::setBallCollisions (bool on) noexcept
+void PhysicsWorld::applyBallCollisions (bool on) noexcept
 {
-    if (world == nullptr)
-        return;
-
     for (auto* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
         if (body->GetType() == b2_dynamicBody && PhysicsWorld::ballStateOf (body) != nullptr)
             setCollisionMask (*body, on);
 }
 
-void PhysicsWorld::setWallsSensor (bool on) noexcept
+void PhysicsWorld::applyWallsSensor (bool on) noexcept
 {
     for (auto* body : { leftWallBody, rightWallBody })
     {

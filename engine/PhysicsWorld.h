@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/BallState.h"
+#include "engine/WallGeometry.h"
 
 #include <juce_box2d/juce_box2d.h>
 
@@ -35,17 +36,21 @@ public:
     The Box2D funnel: two static slanted walls and one dynamic circle per live ball.
 
     Thread rule: the b2World belongs to the audio thread (processBlock, and prepareToPlay which never
-    runs beside it). The message thread never touches it: it posts the latest wanted gravity,
-    ball restitution, ball collision filter and wall sensor state into single-value slots
-    (post* below), and the audio thread applies them with applyPendingChanges() at the start of its
-    next block or in prepareToPlay. Each slot holds only the newest value, so the slots can never
-    overflow and the audio thread never waits. The widths are atomics written by either thread;
-    wallsDirty tells the audio thread to rebuild the walls from them.
+    runs beside it). Any other thread only states what it wants: the gravity, the balls' restitution,
+    whether balls collide with each other and whether the walls are hidden. Each of these is one
+    atomic value, the engine's own setting, with a flag that says it changed; the audio thread
+    applies the newest values to the world with applyPendingChanges() at the start of its next block
+    or in prepareToPlay. Nothing queues, so nothing can overflow and the audio thread never waits.
+    Setting a value that is already set changes nothing.
+
+    The widths are atomics written by either thread; wallsDirty tells the audio thread to rebuild the
+    walls from them. The geometry of the walls it builds is published as one WallGeometry that other
+    threads read whole.
 */
 class PhysicsWorld final
 {
 public:
-    PhysicsWorld() = default;
+    PhysicsWorld();
     ~PhysicsWorld();
 
     static constexpr float minX = -1.0f;
@@ -89,40 +94,52 @@ public:
     bool consumeWallsDirty() noexcept { return wallsDirty.exchange (false); }
     bool areWallsDirty() const noexcept { return wallsDirty.load(); }
 
-    /** x of the left wall's line at y, from the geometry of the last rebuild. */
-    float leftWallXAt (float y) const noexcept;
-    float getLeftTopX() const noexcept { return leftTopX.load(); }
-    float getLeftBottomX() const noexcept { return leftBottomX.load(); }
-    float getRightTopX() const noexcept { return rightTopX.load(); }
-    float getRightBottomX() const noexcept { return rightBottomX.load(); }
+    /** The walls as they stand, read whole. Before the first walls are built: the walls that the
+        current widths will give. */
+    WallGeometry getWallGeometry() const noexcept;
 
-    //==============================================================================
-    // Message thread: leave a change for the audio thread (only meaningful once the world exists).
+    /** The geometry that buildWalls makes from two widths. */
+    static WallGeometry wallsFromWidths (float topWidth, float bottomWidth) noexcept;
 
-    void postGravity (float g) noexcept;
-    void postRestitution (float r) noexcept;
-    void postBallCollisions (bool on) noexcept;
-    void postWallsSensor (bool on) noexcept;
+    /** x of the left wall's line at y. */
+    static float leftWallXAt (const WallGeometry& walls, float y) noexcept;
+    float leftWallXAt (float y) const noexcept { return leftWallXAt (getWallGeometry(), y); }
+
+    /** The settings the world follows; each setter returns whether the value changed. The world
+        takes a change at the next block (ball collision filters at the next block that steps). */
+    bool setGravity (float g) noexcept;
+    bool setRestitution (float r) noexcept;
+    bool setBallCollisions (bool on) noexcept;
+    /** Hidden walls are sensors: balls pass them and no bounce on them counts. */
+    bool setWallsHidden (bool hidden) noexcept;
+
+    float getGravity() const noexcept { return gravity.get(); }
+    float getRestitution() const noexcept { return restitution.get(); }
+    bool getBallCollisions() const noexcept { return ballCollisions.get(); }
+    bool getWallsHidden() const noexcept { return wallsHidden.get(); }
 
     //==============================================================================
     // Audio thread (or prepareToPlay) only.
 
-    /** Makes the world with gravity (0, -9.81) when there is none yet. */
-    void create();
+    /** Makes the world when there is none yet, with the current gravity, and readies Box2D's
+        allocators for this many live balls (see warmUp). */
+    void create (int ballCapacity);
 
     b2World* getWorld() noexcept { return world.get(); }
     const b2World* getWorld() const noexcept { return world.get(); }
 
-    /** Applies what the message thread posted since the last call. A change of the balls'
-        collision filters is applied only when the world is about to step (see refiltering below);
-        otherwise it waits for such a block. */
+    /** Applies the settings that changed since the last call. A change of the balls' collision
+        filters is applied only when the world is about to step (see refiltering below); otherwise
+        it waits for such a block. */
     void applyPendingChanges (bool worldWillStep) noexcept;
 
-    /** Destroys and rebuilds both walls, always solid, from the current widths. */
+    /** Destroys and rebuilds both walls from the current widths, as sensors while the walls are
+        hidden, and publishes their geometry. */
     void buildWalls();
 
-    /** A ball body with its fixture at (x, y); it collides with the walls only. */
-    b2Body* createBallBody (float x, float y, float restitution);
+    /** A ball body with its fixture at (x, y) with the current restitution; it collides with the
+        walls only. */
+    b2Body* createBallBody (float x, float y);
 
     /** Pushes the ball to the right by the impulse (k, 0) at its centre. */
     static void applyImpulse (b2Body& body, float k) noexcept;
@@ -141,10 +158,6 @@ public:
         fixture twice in one block. */
     static void setCollisionMask (b2Body& body, bool withBalls) noexcept;
 
-    void setGravity (float g) noexcept;
-    void setRestitution (float r) noexcept;
-    void setBallCollisions (bool on) noexcept;
-    void setWallsSensor (bool on) noexcept;
     bool areWallsSensors() const noexcept;
 
     b2Body* getLeftWallBody() const noexcept { return leftWallBody; }
@@ -154,14 +167,21 @@ public:
     void detachContactListener() noexcept;
 
 private:
-    b2Body* makeWall (float bottomX, float topX);
+    b2Body* makeWall (float bottomX, float topX, bool sensor);
+    b2Body* makeBall (float x, float y, uint16_t mask);
+    void warmUp (int ballCapacity);
+    void publishWallGeometry (const WallGeometry& walls) noexcept;
+
+    void applyGravity (float g) noexcept;
+    void applyRestitution (float r) noexcept;
+    void applyBallCollisions (bool on) noexcept;
+    void applyWallsSensor (bool on) noexcept;
 
     // The contact listener outlives the world: the world refers to it.
     B2ContactListener contactListener;
     std::unique_ptr<b2World> world;
     std::atomic<bool> worldReady { false };
 
-    std::atomic<float> leftTopX { 0.0f }, leftBottomX { 0.0f }, rightTopX { 0.0f }, rightBottomX { 0.0f };
     b2Body* leftWallBody = nullptr;
     b2Body* rightWallBody = nullptr;
 
@@ -169,30 +189,51 @@ private:
     std::atomic<float> bottomWidth { 1.2f };
     std::atomic<bool> wallsDirty { false };
 
-    template <typename Value>
-    struct PendingValue
-    {
-        std::atomic<Value> value {};
-        std::atomic<bool> pending { false };
+    // The published wall geometry, a sequence lock: the audio thread writes it without waiting (the
+    // count is odd while it writes); a reader copies it and tries again if the count moved.
+    std::atomic<uint32_t> geometrySequence { 0 };
+    std::atomic<float> publishedTopWidth { 0.0f }, publishedBottomWidth { 0.0f };
+    std::atomic<float> publishedLeftTopX { 0.0f }, publishedLeftBottomX { 0.0f };
+    std::atomic<float> publishedRightTopX { 0.0f }, publishedRightBottomX { 0.0f };
+    std::atomic<bool> wallsBuilt { false };
 
-        void post (Value v) noexcept
+    /** A setting of the world: its value, and whether the world still has to take it. */
+    template <typename Value>
+    struct WorldSetting
+    {
+        explicit WorldSetting (Value initial) noexcept
+            : value (initial)
         {
-            value.store (v, std::memory_order_relaxed);
-            pending.store (true, std::memory_order_release);
         }
+
+        bool set (Value v) noexcept
+        {
+            if (value.exchange (v) == v)
+                return false;
+
+            changed.store (true, std::memory_order_release);
+            return true;
+        }
+
+        Value get() const noexcept { return value.load(); }
 
         template <typename Apply>
-        void applyIfPosted (Apply&& apply) noexcept
+        void applyIfChanged (Apply&& apply) noexcept
         {
-            // A value posted between the exchange and the load is applied now and again next time,
-            // which is harmless: every slot sets a value, it does not add to one.
-            if (pending.exchange (false, std::memory_order_acquire))
-                apply (value.load (std::memory_order_relaxed));
+            // The value is read after the flag: a change made in between is applied now and again
+            // next time, which is harmless, since applying sets a value rather than adding to one.
+            if (changed.exchange (false, std::memory_order_acquire))
+                apply (value.load());
         }
+
+        std::atomic<Value> value;
+        std::atomic<bool> changed { false };
     };
 
-    PendingValue<float> pendingGravity, pendingRestitution;
-    PendingValue<bool> pendingBallCollisions, pendingWallsSensor;
+    WorldSetting<float> gravity { 9.81f };
+    WorldSetting<float> restitution { 0.7f };
+    WorldSetting<bool> ballCollisions { false };
+    WorldSetting<bool> wallsHidden { false };
 
     JUCE_DECLARE_NON_COPYABLE (PhysicsWorld)
 };

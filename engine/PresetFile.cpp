@@ -18,6 +18,56 @@ juce::File PresetFile::getFile (const juce::File& folder, const juce::String& pr
     return folder.getChildFile (presetName.endsWithIgnoreCase (".xml") ? presetName : presetName + ".xml");
 }
 
+PresetFileChoice PresetFile::chooseFile (const juce::File& folder, const juce::String& typedName)
+{
+    const auto refuse = [] (const juce::String& reason) { return PresetFileChoice { std::nullopt, reason }; };
+    const auto name = typedName.trim();
+    const auto base = name.endsWithIgnoreCase (".xml") ? name.dropLastCharacters (4) : name;
+
+    if (base.trim().isEmpty())
+        return refuse ("Please enter a name for the preset.");
+
+    for (const auto c : name)
+    {
+        if (c < 0x20 || (c >= 0x7f && c < 0xa0))
+            return refuse ("A preset name cannot contain control characters.");
+
+        if (c == '/' || c == '\\')
+            return refuse ("A preset name cannot contain / or \\.");
+    }
+
+    // A leading dot makes a hidden file that no preset list shows, and covers "." and "..".
+    if (name.startsWithChar ('.'))
+        return refuse ("A preset name cannot start with a dot.");
+
+    if (juce::File::isAbsolutePath (name))
+        return refuse ("A preset name cannot start with " + name.substring (0, 1) + ".");
+
+#if JUCE_WINDOWS
+    if (name.containsAnyOf ("<>:\"|?*"))
+        return refuse ("A preset name cannot contain any of < > : \" | ? *.");
+
+    static const juce::StringArray reservedNames { "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
+                                                   "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
+                                                   "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9" };
+
+    if (reservedNames.contains (base.upToFirstOccurrenceOf (".", false, false).trim(), true))
+        return refuse ("\"" + base + "\" is a name the system keeps for itself.");
+#endif
+
+    const auto file = getFile (folder, name);
+
+    // File systems hold 255 bytes in a name, and the hidden temporary file that a preset is written
+    // through adds up to 17 to it (a dot, "_temp", eight hex digits, a number when that is taken).
+    if (file.getFileName().getNumBytesAsUTF8() > 255 - 17)
+        return refuse ("That name is too long for a preset.");
+
+    if (file.getParentDirectory() != folder)
+        return refuse ("A preset name cannot be a path.");
+
+    return { file, {} };
+}
+
 juce::String PresetFile::getPresetName (const juce::File& file)
 {
     const auto name = file.getFileName();
@@ -73,17 +123,16 @@ void PresetFile::setParamElement (juce::XmlElement& element, const juce::String&
     child->setAttribute ("value", value);
 }
 
-void PresetFile::write (const juce::XmlElement& element, const juce::File& folder, const juce::String& presetName)
+bool PresetFile::write (const juce::XmlElement& element, const juce::File& file)
 {
-    if (! PresetFolder::create (folder))
-        return;
+    if (! PresetFolder::create (file.getParentDirectory()))
+        return false;
 
-    const auto file = getFile (folder, presetName);
+    if (AtomicFileWriter::writeXml (element, file))
+        return true;
 
-    // A name holding a path separator or ".." would land outside the preset folder, where no
-    // browser lists it; such a name is refused like any other failed write.
-    if (file.getParentDirectory() != folder || ! AtomicFileWriter::writeXml (element, file))
-        juce::Logger::writeToLog ("Failed to write preset file to disk: " + file.getFullPathName());
+    juce::Logger::writeToLog ("Failed to write preset file to disk: " + file.getFullPathName());
+    return false;
 }
 
 std::unique_ptr<juce::XmlElement> PresetFile::read (const juce::File& file)

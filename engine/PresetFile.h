@@ -28,6 +28,16 @@ struct PresetContents
     juce::String stepsText;
 };
 
+/** A preset name as the user typed it, turned into its file in the preset folder, or refused. */
+struct PresetFileChoice
+{
+    /** The preset's file, inside the preset folder; none when the name is refused. */
+    std::optional<juce::File> file;
+
+    /** Why the name is refused, in words that can be shown to the user; empty when it is not. */
+    juce::String reason;
+};
+
 /** The preset file format: its name, writer and readers, and the factory presets. */
 namespace PresetFile
 {
@@ -36,6 +46,12 @@ const juce::StringArray& getSavedParameterIds();
 
 /** The folder's child named after the preset, with ".xml" added unless it already ends so. */
 juce::File getFile (const juce::File& folder, const juce::String& presetName);
+
+/** The trimmed name's file in the folder (".xml" added as getFile adds it), unless the name could
+    not stand for a file there: empty or blank, a path separator, a leading dot (so ".." too), an
+    absolute path, control characters, characters or names the file system does not allow, or a
+    file name longer than file systems hold. */
+PresetFileChoice chooseFile (const juce::File& folder, const juce::String& typedName);
 
 /** The file's name without its ".xml" ending (compared ignoring case). */
 juce::String getPresetName (const juce::File& file);
@@ -55,9 +71,9 @@ std::unique_ptr<juce::XmlElement> createElement (const PresetHeader& header);
 /** Sets the value of the first PARAM child with this id, or appends a new PARAM. */
 void setParamElement (juce::XmlElement& element, const juce::String& id, double value);
 
-/** Creates the folder and writes the element as the preset's file through a temporary file.
-    Failures are logged; the previous file stays when the write fails. */
-void write (const juce::XmlElement& element, const juce::File& folder, const juce::String& presetName);
+/** Creates the file's folder and writes the element through a temporary file. True when written;
+    failures are logged, and the previous file stays when the write fails. */
+bool write (const juce::XmlElement& element, const juce::File& file);
 
 /** The parsed root of the file, or none after logging why. */
 std::unique_ptr<juce::XmlElement> read (const juce::File& file);

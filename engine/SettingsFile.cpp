@@ -38,8 +38,13 @@ std::unique_ptr<juce::PropertiesFile> SettingsFile::create()
 
 void SettingsFile::setValueAndSave (juce::PropertiesFile& settings, const juce::String& key, const juce::var& value)
 {
-    settings.setValue (key, value);
-
     const juce::ScopedLock sl (settings.getLock());
+
+    // Other instances (plug-in instances, the standalone app) write the same file, and a save
+    // writes every key this instance holds: take up what the file says now, so that their keys
+    // survive this write. An unreadable file leaves the keys in memory as they are.
+    settings.reload();
+
+    settings.setValue (key, value);
     settings.saveIfNeeded();
 }

@@ -22,6 +22,7 @@ juce::File getFile();
 /** A PropertiesFile on getFile(), loaded when the file exists. */
 std::unique_ptr<juce::PropertiesFile> create();
 
-/** Sets the key, then saves at once under the file's own lock when anything changed. */
+/** Takes up the keys the file holds now, sets the key, then saves at once when anything changed;
+    all under the file's own lock. */
 void setValueAndSave (juce::PropertiesFile& settings, const juce::String& key, const juce::var& value);
 } // namespace SettingsFile

@@ -43,7 +43,7 @@ TEST_F (AllNotesOff, AReleasedBallsBounceNoteEndsNowAndItsQueuedNoteOffIsDropped
     engine.run ({ E::noteOn (1, 60, 100, 0) });
     engine.run ({ E::noteOff (1, 60, 0) }); // the bounce note will get a 1200-sample release
     engine.bounce();
-    ASSERT_EQ (engine.run(), (Events { E::noteOff (1, 64, 7), E::noteOn (1, 64, 70, 8) }));
+    ASSERT_EQ (engine.run(), (Events { E::noteOff (1, 64, 7), E::noteOn (1, 64, 84, 8) })); // decay 0.84
 
     engine.processor.requestAllNotesOff();
 

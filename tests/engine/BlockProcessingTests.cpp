@@ -1,4 +1,5 @@
 #include "support/EngineHarness.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ TEST (BlockProcessing, NoteOnLaunchesBallAndPlaysLaunchNoteAfterItsNoteOff)
     const auto out = engine.run ({ E::noteOn (1, 60, 100, 10) });
 
     EXPECT_EQ (out, (Events { E::noteOff (1, 60, 9), E::noteOn (1, 60, 100, 10) }));
-    EXPECT_EQ (engine.processor.getBalls().size(), 1u);
+    EXPECT_EQ (engine.flow().getBalls().size(), 1u);
 }
 
 TEST (BlockProcessing, LaunchNoteIsSnappedToTheNoteSet)
@@ -127,7 +128,7 @@ TEST (BlockProcessing, MonoEndsTheSoundingBallAtTheNextNoteOn)
     // current note), then the second launch note follows on the next channel.
     EXPECT_EQ (out, (Events { E::noteOff (1, 60, 0), E::noteOn (1, 60, 100, 0), E::noteOff (2, 64, 19),
                               E::noteOff (1, 60, 20), E::noteOff (1, 60, 20), E::noteOn (2, 64, 100, 20) }));
-    EXPECT_EQ (engine.processor.getBalls().size(), 1u);
+    EXPECT_EQ (engine.flow().getBalls().size(), 1u);
 }
 
 TEST (BlockProcessing, NoteOffEndsTheLaunchNoteAtItsSample)
@@ -145,6 +146,12 @@ struct ReleaseCase
     int expectedReleaseSamples;
 };
 
+/** How ctest lists the case. */
+static void PrintTo (const ReleaseCase& c, std::ostream* os)
+{
+    *os << (int) c.sampleRate << " Hz: " << c.expectedReleaseSamples << " samples";
+}
+
 class ReleaseLength : public ::testing::TestWithParam<ReleaseCase>
 {
 };
@@ -155,12 +162,14 @@ TEST_P (ReleaseLength, KeyReleasedInItsLaunchBlockGetsTheMinimumLength)
 
     engine.run ({ E::noteOn (1, 60, 100, 0), E::noteOff (1, 60, 100) });
 
-    ASSERT_EQ (engine.processor.getBalls().size(), 1u);
-    EXPECT_EQ (engine.processor.getBalls()[0]->releaseSamples, GetParam().expectedReleaseSamples);
+    ASSERT_EQ (engine.flow().getBalls().size(), 1u);
+    EXPECT_EQ (engine.flow().getBalls()[0]->releaseSamples, GetParam().expectedReleaseSamples);
 }
 
 INSTANTIATE_TEST_SUITE_P (SampleRates, ReleaseLength,
-                          ::testing::Values (ReleaseCase { 44100.0, 1102 }, ReleaseCase { 48000.0, 1200 }));
+                          ::testing::Values (ReleaseCase { 44100.0, 1102 }, ReleaseCase { 48000.0, 1200 }),
+                          [] (const ::testing::TestParamInfo<ReleaseCase>& testCase)
+                          { return std::to_string ((int) testCase.param.sampleRate) + "Hz"; });
 
 TEST (BlockProcessing, ReleaseLengthFollowsHowLongTheKeyWasHeld)
 {
@@ -170,18 +179,21 @@ TEST (BlockProcessing, ReleaseLengthFollowsHowLongTheKeyWasHeld)
     engine.run();
     engine.run ({ E::noteOff (1, 60, 0) });
 
-    ASSERT_EQ (engine.processor.getBalls().size(), 1u);
-    EXPECT_EQ (engine.processor.getBalls()[0]->releaseSamples, 3 * 512);
+    ASSERT_EQ (engine.flow().getBalls().size(), 1u);
+    EXPECT_EQ (engine.flow().getBalls()[0]->releaseSamples, 3 * 512);
 }
 
 //==============================================================================
 TEST (BlockProcessing, AHalfStepBlockCarriesItsRemainderToTheNextBlock)
 {
     EngineHarness engine (48000.0, 512);
+    engine.setParameter ("time", 1.0f);
     engine.run();
 
     // 512 samples at 48 kHz are 10.67 ms: one 8.33 ms step and about 2.33 ms carried over.
-    EXPECT_NEAR (engine.processor.getStepAccumulator(), 512.0 / 48000.0 - 1.0 / 120.0, 1e-12);
+    const auto timeScale = (double) engine.processor.getTimeScale();
+    ASSERT_NEAR (timeScale, 1.0, 1.0e-6);
+    EXPECT_NEAR (engine.flow().getStepAccumulator(), 512.0 / 48000.0 * timeScale - 1.0 / 120.0, 1e-12);
 }
 
 TEST (BlockProcessing, AOneSecondBlockTakesSixteenStepsAndKeepsLessThanOneStep)
@@ -191,11 +203,11 @@ TEST (BlockProcessing, AOneSecondBlockTakesSixteenStepsAndKeepsLessThanOneStep)
     engine.run ({ E::noteOn (1, 60, 100, 0) }, 48000);
 
     // A free ball's vertical speed grows by g x dt per step, so it counts the steps taken.
-    const auto* body = engine.processor.getPhysics().getWorld()->GetBodyList();
+    const auto* body = engine.flow().getPhysics().getWorld()->GetBodyList();
     ASSERT_NE (body, nullptr);
-    EXPECT_NEAR (body->GetLinearVelocity().y, -9.81f * 16.0f / 120.0f, 1e-3f);
-    EXPECT_GE (engine.processor.getStepAccumulator(), 0.0);
-    EXPECT_LT (engine.processor.getStepAccumulator(), 1.0 / 120.0);
+    EXPECT_NEAR (body->GetLinearVelocity().y, -engine.processor.getGravity() * 16.0f / 120.0f, 1e-3f);
+    EXPECT_GE (engine.flow().getStepAccumulator(), 0.0);
+    EXPECT_LT (engine.flow().getStepAccumulator(), 1.0 / 120.0);
 }
 
 TEST (BlockProcessing, ZeroSampleRateKeepsTheWorldStill)
@@ -206,7 +218,7 @@ TEST (BlockProcessing, ZeroSampleRateKeepsTheWorldStill)
     engine.run ({ E::noteOn (1, 60, 100, 0) });
     engine.run();
 
-    EXPECT_EQ (engine.processor.getStepAccumulator(), 0.0);
+    EXPECT_EQ (engine.flow().getStepAccumulator(), 0.0);
 }
 
 //==============================================================================
@@ -219,8 +231,8 @@ TEST_F (BounceFixture, EachCountedBounceEndsTheNoteAndStartsTheNextStepAtSampleE
     engine.bounce();
     const auto out = engine.run();
 
-    // decay 0.7 of 100 is 70; the bounce note moves to a free channel only when its key is busy.
-    EXPECT_EQ (out, (Events { E::noteOff (1, 60, 0), E::noteOff (1, 64, 7), E::noteOn (1, 64, 70, 8) }));
+    // The Default preset's decay 0.84 of 100 is 84; the bounce note moves to a free channel only when its key is busy.
+    EXPECT_EQ (out, (Events { E::noteOff (1, 60, 0), E::noteOff (1, 64, 7), E::noteOn (1, 64, 84, 8) }));
 }
 
 TEST_F (BounceFixture, ARepeatedPitchMovesToAnotherFreeChannel)
@@ -231,7 +243,7 @@ TEST_F (BounceFixture, ARepeatedPitchMovesToAnotherFreeChannel)
     engine.bounce();
     const auto out = engine.run();
 
-    EXPECT_EQ (out, (Events { E::noteOff (1, 60, 0), E::noteOff (2, 60, 7), E::noteOn (2, 60, 70, 8) }));
+    EXPECT_EQ (out, (Events { E::noteOff (1, 60, 0), E::noteOff (2, 60, 7), E::noteOn (2, 60, 84, 8) }));
 }
 
 TEST_F (BounceFixture, ABounceInAShortBlockStaysInsideTheBlock)
@@ -243,15 +255,23 @@ TEST_F (BounceFixture, ABounceInAShortBlockStaysInsideTheBlock)
     engine.bounce();
     const auto out = engine.run ({}, 4);
 
-    EXPECT_EQ (out, (Events { E::noteOff (1, 60, 0), E::noteOff (1, 67, 2), E::noteOn (1, 67, 70, 3) }));
+    EXPECT_EQ (out, (Events { E::noteOff (1, 60, 0), E::noteOff (1, 67, 2), E::noteOn (1, 67, 84, 3) }));
 }
 
 struct ArpCase
 {
+    const char* name;
     int arpType;
     std::vector<int> pattern;
-    std::vector<int> expected; // the notes of the first counted bounces, base 60
+    std::vector<int> expected; // the notes of the counted bounces that sound, base 60
+    int bounces = 0;           // counted bounces to make; 0: one per expected note
 };
+
+/** How ctest lists the case. */
+static void PrintTo (const ArpCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Arpeggiator : public BounceFixture, public ::testing::WithParamInterface<ArpCase>
 {
@@ -266,21 +286,26 @@ TEST_P (Arpeggiator, WalksThePatternFromTheBaseNote)
     engine.processor.applyPattern ("Test", c.pattern);
     launch();
 
-    EXPECT_EQ (bounceNotes ((int) c.expected.size()), c.expected);
+    EXPECT_EQ (bounceNotes (c.bounces > 0 ? c.bounces : (int) c.expected.size()), c.expected);
 }
 
+// In the downward modes the pattern's last step sounds as the base note; a rest has no pitch, so the
+// last step that sounds takes its place.
 INSTANTIATE_TEST_SUITE_P (
     Modes, Arpeggiator,
-    ::testing::Values (ArpCase { 0, { 0, 4, 7, 12 }, { 60, 60, 60 } },
-                       ArpCase { 1, { 0, 4, 7, 12 }, { 64, 67, 72, 60, 64, 67, 72, 60 } },
-                       ArpCase { 2, { 0, 4, 7, 12 }, { 55, 52, 48, 60, 55, 52, 48, 60 } },
-                       ArpCase { 3, { 0, 4, 7, 12 }, { 64, 67, 72, 67, 64, 60, 64, 67 } },
-                       ArpCase { 4, { 0, 4, 7, 12 }, { 55, 52, 48, 52, 55, 60, 55, 52 } },
-                       ArpCase { 5, { 0, 4, 7, 12 }, { 64, 67, 72, 72, 76, 79, 84, 84 } },
-                       ArpCase { 6, { 0, 4, 7, 12 }, { 55, 52, 48, 48, 43, 40, 36, 36 } },
-                       ArpCase { 7, { 0, 4, 7, 12 }, { 64, 67, 64, 67, 72, 60, 72, 60 } },
-                       ArpCase { 5, { 0 }, { 72, 84, 60, 72 } },
-                       ArpCase { 2, { 0, 4, -99 }, { 127, 127 } })); // a last rest shifts everything up 99
+    ::testing::Values (ArpCase { "None", 0, { 0, 4, 7, 12 }, { 60, 60, 60 } },
+                       ArpCase { "Up", 1, { 0, 4, 7, 12 }, { 64, 67, 72, 60, 64, 67, 72, 60 } },
+                       ArpCase { "Down", 2, { 0, 4, 7, 12 }, { 55, 52, 48, 60, 55, 52, 48, 60 } },
+                       ArpCase { "UpDown", 3, { 0, 4, 7, 12 }, { 64, 67, 72, 67, 64, 60, 64, 67 } },
+                       ArpCase { "DownUp", 4, { 0, 4, 7, 12 }, { 55, 52, 48, 52, 55, 60, 55, 52 } },
+                       ArpCase { "UpUp", 5, { 0, 4, 7, 12 }, { 64, 67, 72, 72, 76, 79, 84, 84 } },
+                       ArpCase { "DownDown", 6, { 0, 4, 7, 12 }, { 55, 52, 48, 48, 43, 40, 36, 36 } },
+                       ArpCase { "Up2Down1", 7, { 0, 4, 7, 12 }, { 64, 67, 64, 67, 72, 60, 72, 60 } },
+                       ArpCase { "UpUpOneStep", 5, { 0 }, { 72, 84, 60, 72 } },
+                       ArpCase { "DownWithALastRest", 2, { 0, 4, -99 }, { 60, 56 }, 3 },
+                       ArpCase { "DownUpWithALastRest", 4, { 7, -99 }, { 60, 60 }, 3 },
+                       ArpCase { "DownDownWithALastRest", 6, { 0, 5, -99 }, { 60, 55, 48 }, 4 }),
+    [] (const ::testing::TestParamInfo<ArpCase>& testCase) { return std::string (testCase.param.name); });
 
 TEST_F (BounceFixture, RandomModeStaysInsideThePattern)
 {
@@ -301,7 +326,7 @@ TEST_F (BounceFixture, ARestEndsTheNoteAndStartsNone)
 
     engine.bounce();
     EXPECT_EQ (engine.run(), (Events { E::noteOff (1, 60, 0) }));
-    EXPECT_EQ (engine.processor.getBalls().size(), 1u) << "a rest keeps the ball";
+    EXPECT_EQ (engine.flow().getBalls().size(), 1u) << "a rest keeps the ball";
 }
 
 struct MaxBouncesCase
@@ -309,6 +334,12 @@ struct MaxBouncesCase
     int maxBouncesIndex;
     int countedBouncesToEnd;
 };
+
+/** How ctest lists the case. */
+static void PrintTo (const MaxBouncesCase& c, std::ostream* os)
+{
+    *os << "index " << c.maxBouncesIndex << ": ends at bounce " << c.countedBouncesToEnd;
+}
 
 class MaxBounces : public BounceFixture, public ::testing::WithParamInterface<MaxBouncesCase>
 {
@@ -324,19 +355,24 @@ TEST_P (MaxBounces, BallEndsAtItsLastCountedBounce)
     const auto notes = bounceNotes (bounces - 1);
 
     EXPECT_EQ ((int) notes.size(), bounces - 1);
-    ASSERT_EQ (engine.processor.getBalls().size(), 1u);
-    EXPECT_TRUE (engine.processor.getBalls()[0]->lastBounce);
+    ASSERT_EQ (engine.flow().getBalls().size(), 1u);
+    EXPECT_TRUE (engine.flow().getBalls()[0]->lastBounce);
 
     engine.bounce();
     const auto last = engine.run();
     EXPECT_TRUE (noteOnsOf (last).empty());
     EXPECT_FALSE (last.empty()) << "the sounding note ends";
-    EXPECT_TRUE (engine.processor.getBalls().empty());
+    EXPECT_TRUE (engine.flow().getBalls().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, MaxBounces,
                           ::testing::Values (MaxBouncesCase { 0, 2 }, MaxBouncesCase { 6, 8 },
-                                             MaxBouncesCase { 8, 100 }));
+                                             MaxBouncesCase { 8, 100 }),
+                          [] (const ::testing::TestParamInfo<MaxBouncesCase>& testCase)
+                          {
+                              return "Index" + std::to_string (testCase.param.maxBouncesIndex) + "EndsAt" +
+                                     std::to_string (testCase.param.countedBouncesToEnd);
+                          });
 
 TEST_F (BounceFixture, VelocityDecaysUntilTheBallFallsSilent)
 {
@@ -355,7 +391,7 @@ TEST_F (BounceFixture, VelocityDecaysUntilTheBallFallsSilent)
     }
 
     EXPECT_EQ (velocities, (std::vector<int> { 5, 2 }));
-    EXPECT_TRUE (engine.processor.getBalls().empty());
+    EXPECT_TRUE (engine.flow().getBalls().empty());
 }
 
 TEST_F (BounceFixture, DecayAfterReleaseKeepsTheVelocityWhileTheKeyIsHeld)
@@ -368,7 +404,7 @@ TEST_F (BounceFixture, DecayAfterReleaseKeepsTheVelocityWhileTheKeyIsHeld)
 
     engine.run ({ E::noteOff (1, 60, 0) });
     engine.bounce();
-    EXPECT_EQ (noteOnsOf (engine.run()).at (0).data2, 70);
+    EXPECT_EQ (noteOnsOf (engine.run()).at (0).data2, 84);
 }
 
 struct SplitCase
@@ -377,6 +413,12 @@ struct SplitCase
     bool right;
     std::vector<bool> soundsAtBounce; // bounces 1, 2, 3, 4
 };
+
+/** How ctest lists the case. */
+static void PrintTo (const SplitCase& c, std::ostream* os)
+{
+    *os << "left " << (c.left ? "on" : "off") << ", right " << (c.right ? "on" : "off");
+}
 
 class SplitGate : public BounceFixture, public ::testing::WithParamInterface<SplitCase>
 {
@@ -411,7 +453,11 @@ INSTANTIATE_TEST_SUITE_P (Flags, SplitGate,
                                              SplitCase { true, false, { false, true, false, true } },
                                              SplitCase { false, true, { true, false, true, false } },
                                              // both off is never stored: left comes back on
-                                             SplitCase { false, false, { false, true, false, true } }));
+                                             SplitCase { false, false, { false, true, false, true } }),
+                          [] (const ::testing::TestParamInfo<SplitCase>& testCase) {
+                              return std::string (testCase.param.left ? "Left" : "NoLeft") +
+                                     (testCase.param.right ? "Right" : "NoRight");
+                          });
 
 TEST_F (BounceFixture, NoteAfterReleaseEndsAfterTheReleaseLength)
 {
@@ -419,8 +465,8 @@ TEST_F (BounceFixture, NoteAfterReleaseEndsAfterTheReleaseLength)
     engine.run ({ E::noteOff (1, 60, 0) }); // held 512 samples: the 25 ms minimum, 1200, wins
 
     engine.bounce();
-    EXPECT_EQ (noteOnsOf (engine.run()), (Events { E::noteOn (1, 64, 70, 8) }));
-    ASSERT_EQ (engine.processor.getBalls().at (0)->releaseSamples, 1200);
+    EXPECT_EQ (noteOnsOf (engine.run()), (Events { E::noteOn (1, 64, 84, 8) }));
+    ASSERT_EQ (engine.flow().getBalls().at (0)->releaseSamples, 1200);
 
     // The count starts in the block that made the note: 1200 - 512 - 512 is still above 0, the next
     // block's count reaches it and the note ends at that block's last sample.
@@ -438,15 +484,140 @@ TEST (BlockProcessing, PatternEntryHandsNotesToTheEditorAndPassesThemThrough)
 
     const Events input { E::noteOn (3, 61, 90, 4), E::noteOff (3, 61, 40) };
     EXPECT_EQ (engine.run (input), input);
-    EXPECT_TRUE (engine.processor.getBalls().empty());
+    EXPECT_TRUE (engine.flow().getBalls().empty());
 
     engine.processor.deliverPatternEntryNotes();
     EXPECT_EQ (received, (std::vector<int> { 61 }));
 
     engine.processor.setOnPatternEntryNote (nullptr);
+    engine.processor.setPatternEntryActive (true);
     engine.run ({ E::noteOn (1, 50, 90, 0) });
     engine.processor.deliverPatternEntryNotes(); // an emptied receiver is simply not called
     EXPECT_EQ (received, (std::vector<int> { 61 }));
+}
+
+TEST (BlockProcessing, EmptyingThePatternEntryReceiverEndsPatternEntry)
+{
+    // The editor empties the receiver when it closes; the plug-in must not go on launching nothing.
+    EngineHarness engine;
+    engine.processor.setOnPatternEntryNote ([] (int) {});
+    engine.processor.setPatternEntryActive (true);
+    EXPECT_TRUE (engine.run ({ E::noteOn (1, 61, 90, 0) }) == (Events { E::noteOn (1, 61, 90, 0) }));
+
+    engine.processor.setOnPatternEntryNote (nullptr);
+
+    EXPECT_FALSE (engine.processor.isPatternEntryActive());
+    EXPECT_EQ (engine.run ({ E::noteOn (1, 62, 90, 0) }), (Events { E::noteOff (1, 62, 0), E::noteOn (1, 62, 90, 0) }));
+    EXPECT_EQ (engine.flow().getBalls().size(), 1u);
+}
+
+//==============================================================================
+namespace
+{
+struct RebuildCase
+{
+    const char* name;
+    std::function<void (EngineHarness&)> rebuild;
+};
+
+/** How ctest lists the case. */
+static void PrintTo (const RebuildCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HiddenWalls : public ::testing::TestWithParam<RebuildCase>
+{
+};
+} // namespace
+
+TEST_P (HiddenWalls, StayHiddenThroughARebuild)
+{
+    EngineHarness engine;
+    engine.setParameter ("panic", 1.0f);
+    engine.run();
+    ASSERT_TRUE (engine.flow().getPhysics().areWallsSensors());
+
+    GetParam().rebuild (engine);
+    engine.run();
+
+    EXPECT_TRUE (engine.flow().getPhysics().areWallsSensors());
+    EXPECT_TRUE (engine.processor.getWallsHidden());
+
+    // A ball flies through the walls nobody sees: its launch note is all it plays.
+    size_t noteOns = 0;
+
+    for (int block = 0; block < 60; ++block)
+        for (const auto& e : engine.run (block == 0 ? Events { E::noteOn (1, 60, 100, 0) } : Events {}))
+            noteOns += e.isNoteOn() ? 1u : 0u;
+
+    EXPECT_EQ (noteOns, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Rebuilds, HiddenWalls,
+    ::testing::Values (RebuildCase { "ModWheelTopWall",
+                                     [] (EngineHarness& e)
+                                     {
+                                         e.setParameter ("mod", 1);
+                                         e.run ({ E::controller (1, 1, 100, 0) });
+                                     } },
+                       RebuildCase { "ModWheelBottomWall",
+                                     [] (EngineHarness& e)
+                                     {
+                                         e.setParameter ("mod", 2);
+                                         e.run ({ E::controller (1, 1, 30, 0) });
+                                     } },
+                       RebuildCase { "WallDrag", [] (EngineHarness& e) { e.processor.setTopWidth (4.0f); } },
+                       RebuildCase { "BottomWallDrag", [] (EngineHarness& e) { e.processor.setBottomWidth (2.0f); } },
+                       RebuildCase { "SecondPrepare", [] (EngineHarness& e)
+                                     { e.processor.prepareToPlay (e.sampleRate, e.blockSize); } }),
+    [] (const ::testing::TestParamInfo<RebuildCase>& testCase) { return std::string (testCase.param.name); });
+
+TEST (BlockProcessing, APresetShowsTheWallsAndSaysSoInThePanicParameter)
+{
+    ScopedTestHome home;
+    EngineHarness engine;
+    engine.setParameter ("panic", 1.0f);
+    engine.run();
+    ASSERT_TRUE (engine.flow().getPhysics().areWallsSensors());
+
+    ASSERT_TRUE (engine.processor.loadPreset ("Romantic"));
+    engine.run();
+
+    EXPECT_FALSE (engine.processor.getWallsHidden());
+    EXPECT_FALSE (engine.flow().getPhysics().areWallsSensors());
+    EXPECT_EQ (engine.processor.getParameterState().getRawParameterValue ("panic")->load(), 0.0f);
+}
+
+//==============================================================================
+TEST (BlockProcessing, ATimeChangeInsideABlockCannotSplitItsSteppingDecision)
+{
+    // The mod wheel's time target changes the time scale in the middle of a block: after the block's
+    // start, where it decides whether the world steps and so whether collision filters may change,
+    // and before the stepping. Both must go by the same time scale: a ball refiltered in a block that
+    // then does not step, and destroyed before the next step, leaves Box2D a stale proxy that
+    // crashes a later step.
+    EngineHarness engine (48000.0, 512);
+    engine.setParameter ("mod", 5);
+    engine.setParameter ("time", 0.1f);
+    engine.run ({ E::noteOn (1, 60, 100, 0) }); // at time 0.1 this block does not step
+    ASSERT_EQ (engine.flow().getBalls().size(), 1u);
+
+    auto& ball = *engine.flow().getPhysics().getWorld()->GetBodyList();
+    const auto launchedAt = ball.GetPosition();
+
+    engine.processor.setBallCollisions (true);
+    engine.setParameter ("time", 1.0f);
+
+    // At time 1.0 the block steps, so its start gives the ball ball-to-ball collisions; the wheel,
+    // at its lowest, then sets time 0.1, at which the block would not step.
+    engine.run ({ E::controller (1, 1, 0, 0) });
+    EXPECT_NEAR (engine.processor.getTimeScale(), 0.1f, 1.0e-6f);
+
+    ASSERT_EQ (ball.GetFixtureList()->GetFilterData().maskBits,
+               PhysicsWorld::wallCategoryMask | PhysicsWorld::ballCategoryBit);
+    EXPECT_NE (ball.GetPosition().x, launchedAt.x) << "the filters changed in a block that did not step";
 }
 
 TEST_F (BounceFixture, PatternEntryLetsBouncesEndNotesButStartNone)
@@ -472,7 +643,7 @@ TEST (BlockProcessing, MalformedNoteMessagesAreDropped)
     engine.processor.processBlock (engine.audio, midi);
 
     EXPECT_TRUE (midi.isEmpty());
-    EXPECT_TRUE (engine.processor.getBalls().empty());
+    EXPECT_TRUE (engine.flow().getBalls().empty());
 }
 
 TEST (BlockProcessing, OtherMessagesPassThroughBeforeGeneratedNotes)
@@ -492,6 +663,14 @@ struct ModWheelCase
     const char* parameterId; // nullptr for the wall targets
 };
 
+const char* const modWheelTargetNames[] = { "Off", "WallTop", "WallBottom", "Gravity", "Decay", "Time" };
+
+/** How ctest lists the case. */
+static void PrintTo (const ModWheelCase& c, std::ostream* os)
+{
+    *os << modWheelTargetNames[c.target];
+}
+
 class ModWheel : public ::testing::TestWithParam<ModWheelCase>
 {
 };
@@ -504,7 +683,7 @@ TEST_P (ModWheel, PassesThroughAndDrivesItsTarget)
 
     EXPECT_EQ (engine.run ({ cc }), (Events { cc }));
 
-    auto& physics = engine.processor.getPhysics();
+    auto& physics = engine.flow().getPhysics();
 
     switch (GetParam().target)
     {
@@ -514,9 +693,9 @@ TEST_P (ModWheel, PassesThroughAndDrivesItsTarget)
             break;
         case 1:
             EXPECT_FLOAT_EQ (physics.getTopWidth(), 7.2f);
-            EXPECT_FLOAT_EQ (physics.getLeftTopX(), 0.7f) << "the walls move at the next block";
+            EXPECT_FLOAT_EQ (physics.getWallGeometry().leftTopX, 0.7f) << "the walls move at the next block";
             engine.run();
-            EXPECT_FLOAT_EQ (physics.getLeftTopX(), 3.2f - 3.6f);
+            EXPECT_FLOAT_EQ (physics.getWallGeometry().leftTopX, 3.2f - 3.6f);
             break;
         case 2:
             EXPECT_FLOAT_EQ (physics.getTopWidth(), 7.2f);
@@ -535,16 +714,19 @@ TEST_P (ModWheel, PassesThroughAndDrivesItsTarget)
 INSTANTIATE_TEST_SUITE_P (Targets, ModWheel,
                           ::testing::Values (ModWheelCase { 0, nullptr }, ModWheelCase { 1, nullptr },
                                              ModWheelCase { 2, nullptr }, ModWheelCase { 3, "gravity" },
-                                             ModWheelCase { 4, "decay" }, ModWheelCase { 5, "time" }));
+                                             ModWheelCase { 4, "decay" }, ModWheelCase { 5, "time" }),
+                          [] (const ::testing::TestParamInfo<ModWheelCase>& testCase)
+                          { return std::string (modWheelTargetNames[testCase.param.target]); });
 
 //==============================================================================
 TEST (BlockProcessing, WorldChangesFromTheMessageThreadArriveWithTheNextBlock)
 {
     EngineHarness engine;
-    auto* world = engine.processor.getPhysics().getWorld();
+    auto* world = engine.flow().getPhysics().getWorld();
+    const auto before = world->GetGravity().y;
 
     engine.processor.setGravity (20.0f);
-    EXPECT_FLOAT_EQ (world->GetGravity().y, -9.81f) << "nothing touches the live world between blocks";
+    EXPECT_FLOAT_EQ (world->GetGravity().y, before) << "nothing touches the live world between blocks";
 
     engine.run();
     EXPECT_FLOAT_EQ (world->GetGravity().y, -20.0f);
@@ -557,7 +739,7 @@ TEST (BlockProcessing, BallsBounceOffTheRealWallsAndPlayNotes)
 
     Events all;
 
-    for (int i = 0; i < 200 && ! engine.processor.getBalls().empty(); ++i)
+    for (int i = 0; i < 200 && ! engine.flow().getBalls().empty(); ++i)
         for (const auto& e : engine.run())
             all.push_back (e);
 
@@ -572,7 +754,7 @@ TEST (BlockProcessing, ABallRemovedInItsLaunchBlockEndsItsNoteAfterItStarts)
     const auto out = engine.run ({ E::noteOn (1, 67, 1, 114) });
 
     EXPECT_EQ (out, (Events { E::noteOff (1, 67, 113), E::noteOn (1, 67, 1, 114), E::noteOff (1, 67, 114) }));
-    EXPECT_TRUE (engine.processor.getBalls().empty());
+    EXPECT_TRUE (engine.flow().getBalls().empty());
 }
 
 TEST (BlockProcessing, CollisionFiltersChangeSafelyInBlocksThatDoNotStep)
@@ -600,7 +782,7 @@ TEST (BlockProcessing, CollisionFiltersChangeSafelyInBlocksThatDoNotStep)
         engine.run (input);
     }
 
-    EXPECT_FALSE (engine.processor.getBalls().empty());
+    EXPECT_FALSE (engine.flow().getBalls().empty());
 }
 
 TEST (BlockProcessing, ABlockBeforePreparationIsSilentAndLaunchesNothing)
@@ -613,5 +795,5 @@ TEST (BlockProcessing, ABlockBeforePreparationIsSilentAndLaunchesNothing)
     processor.processBlock (audio, midi);
 
     EXPECT_EQ (audio.getMagnitude (0, 64), 0.0f);
-    EXPECT_TRUE (processor.getBalls().empty());
+    EXPECT_TRUE (flowOf (processor).getBalls().empty());
 }

@@ -67,7 +67,7 @@ Events playRandomPerformance (EngineHarness& engine, unsigned seed)
     runBlock (releaseAll);
 
     // A minute of silence is far longer than any ball lives.
-    for (int block = 0; block < 6000 && ! engine.processor.getBalls().empty(); ++block)
+    for (int block = 0; block < 6000 && ! engine.flow().getBalls().empty(); ++block)
         runBlock ({});
 
     for (int block = 0; block < 50; ++block)
@@ -89,11 +89,16 @@ TEST_P (NoStuckNotes, EveryNoteEndsOnceTheKeysAreReleased)
     const auto output = playRandomPerformance (engine, GetParam());
 
     EXPECT_GT (output.size(), 200u) << "the performance played notes";
-    EXPECT_TRUE (engine.processor.getBalls().empty());
+    EXPECT_TRUE (engine.flow().getBalls().empty());
     EXPECT_EQ (findStuckNotes (output), "");
 }
 
-INSTANTIATE_TEST_SUITE_P (Seeds, NoStuckNotes, ::testing::Range (1u, 17u));
+INSTANTIATE_TEST_SUITE_P (Seeds, NoStuckNotes, ::testing::Range (1u, 17u),
+                          [] (const ::testing::TestParamInfo<unsigned>& testCase)
+                          {
+                              return "Seed" + std::to_string (testCase.param) +
+                                     (testCase.param % 2 == 0 ? "WithBallCollisions" : "WithoutBallCollisions");
+                          });
 
 //==============================================================================
 struct PlayConfig
@@ -101,6 +106,12 @@ struct PlayConfig
     double sampleRate;
     int blockSize;
 };
+
+/** How ctest lists the case. */
+static void PrintTo (const PlayConfig& c, std::ostream* os)
+{
+    *os << (int) c.sampleRate << " Hz, blocks of " << c.blockSize;
+}
 
 class HostConformance : public ::testing::TestWithParam<PlayConfig>
 {
@@ -145,9 +156,9 @@ INSTANTIATE_TEST_SUITE_P (RatesAndBlockSizes, HostConformance,
                                           configs.push_back ({ rate, size });
                                   return configs;
                               }()),
-                          [] (const auto& info) {
-                              return std::to_string ((int) info.param.sampleRate) + "Hz_" +
-                                     std::to_string (info.param.blockSize);
+                          [] (const auto& testCase) {
+                              return std::to_string ((int) testCase.param.sampleRate) + "Hz_" +
+                                     std::to_string (testCase.param.blockSize);
                           });
 
 TEST (HostConformanceBlocks, VariableBlockSizesIncludingZeroKeepEventsInsideTheBlock)

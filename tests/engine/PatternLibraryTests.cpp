@@ -318,3 +318,56 @@ TEST_F (PatternLibraryTest, TheAudioSetUpWalkNeverOverlapsAChange)
     for (const auto& line : log.getLines())
         EXPECT_TRUE (line.startsWith ("Loaded pattern: ")) << line;
 }
+
+//==============================================================================
+// Several instances share the file.
+
+TEST_F (PatternLibraryTest, EachChangeStartsFromWhatAnotherInstanceWrote)
+{
+    loadFrom (threeEntries);
+
+    // Another instance, loaded at the same time, changes the file after this one loaded it.
+    PatternLibrary other;
+    other.setFolder (folder);
+    ASSERT_TRUE (other.addOrReplacePattern ("From Other", { 0, 3 }, false));
+    ASSERT_TRUE (other.renamePattern ("Rise", "Climb"));
+
+    ASSERT_TRUE (library.addOrReplacePattern ("From This", { 0, 4 }, false));
+    EXPECT_EQ (namesOnDisk(), juce::StringArray ({ "Fifth", "Fourth", "Climb", "From Other", "From This" }));
+    EXPECT_EQ (names(), namesOnDisk());
+
+    // A rename and a delete go by the file too: the entry the other instance renamed is found under
+    // its new name, and its old name is gone.
+    EXPECT_FALSE (library.renamePattern ("Rise", "Risen"));
+    EXPECT_TRUE (library.deletePattern ("Climb"));
+    ASSERT_TRUE (other.deletePattern ("Fifth"));
+    EXPECT_TRUE (library.addOrReplacePattern ("fourth", { 0, 6 }, true));
+
+    EXPECT_EQ (namesOnDisk(), juce::StringArray ({ "Fourth", "From Other", "From This" }));
+    EXPECT_EQ (library.getPattern ("Fourth")->steps, (Steps { 0, 6 }));
+}
+
+TEST_F (PatternLibraryTest, AnUnreadableLibraryIsKeptBesideBeforeAFreshOneIsWritten)
+{
+    for (const auto* text : { "<PATTERNS><PATTERN name=\"Cut", "not xml at all", "<OTHER/>" })
+    {
+        SCOPED_TRACE (text);
+        loadFrom ({});
+        ASSERT_TRUE (file.replaceWithText (text));
+        library.setFolder (folder);
+        ASSERT_TRUE (library.getEntries().empty());
+
+        const auto keptAs = PatternLibrary::getSetAsideFile (file);
+        CapturingLogger log;
+
+        EXPECT_TRUE (library.addOrReplacePattern ("Mine", { 0, 7 }, false));
+
+        EXPECT_EQ (keptAs.loadFileAsString(), juce::String (text));
+        EXPECT_TRUE (log.contains ("Kept unreadable pattern library as: " + keptAs.getFullPathName()));
+        EXPECT_EQ (namesOnDisk(), juce::StringArray ({ "Mine" }));
+    }
+
+    EXPECT_TRUE (folder.getChildFile ("user.patterns.unreadable").existsAsFile());
+    EXPECT_TRUE (folder.getChildFile ("user.patterns.unreadable-2").existsAsFile());
+    EXPECT_TRUE (folder.getChildFile ("user.patterns.unreadable-3").existsAsFile());
+}

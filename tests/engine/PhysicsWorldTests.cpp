@@ -1,4 +1,5 @@
 #include "engine/LumovanceAudioProcessor.h"
+#include "support/ProcessorInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ constexpr float ballMass = 3.14159265f * 0.15f * 0.15f;
     these tests own their ball bodies, so they do not run the block flow itself. */
 void runOneBlock (LumovanceAudioProcessor& processor)
 {
-    auto& physics = processor.getPhysics();
+    auto& physics = flowOf (processor).getPhysics();
     physics.applyPendingChanges (true);
 
     if (physics.consumeWallsDirty())
@@ -27,7 +28,7 @@ class PhysicsWorldTest : public ::testing::Test
 protected:
     void SetUp() override { processor.prepareToPlay (48000.0, 512); }
 
-    b2World& world() { return *processor.getPhysics().getWorld(); }
+    b2World& world() { return *flowOf (processor).getPhysics().getWorld(); }
 
     /** A ball at the launch point, as the block flow makes one. */
     b2Body* launchBall (int velocity = 100)
@@ -66,7 +67,8 @@ protected:
     static float rightWallXAt (const PhysicsWorld& physics, float y)
     {
         const auto t = (y - PhysicsWorld::wallTopY) / (PhysicsWorld::wallBottomY - PhysicsWorld::wallTopY);
-        return physics.getRightTopX() + t * (physics.getRightBottomX() - physics.getRightTopX());
+        return physics.getWallGeometry().rightTopX +
+               t * (physics.getWallGeometry().rightBottomX - physics.getWallGeometry().rightTopX);
     }
 
     std::vector<std::unique_ptr<BallState>> states;
@@ -90,12 +92,12 @@ void expectPoint (const b2Vec2& actual, float x, float y)
 //==============================================================================
 TEST_F (PhysicsWorldTest, WallsOfTheConstructionWidths)
 {
-    const auto& physics = processor.getPhysics();
+    const auto& physics = flowOf (processor).getPhysics();
 
-    EXPECT_NEAR (physics.getLeftTopX(), 0.7f, 1.0e-5f);
-    EXPECT_NEAR (physics.getLeftBottomX(), 2.6f, 1.0e-5f);
-    EXPECT_NEAR (physics.getRightTopX(), 5.7f, 1.0e-5f);
-    EXPECT_NEAR (physics.getRightBottomX(), 3.8f, 1.0e-5f);
+    EXPECT_NEAR (physics.getWallGeometry().leftTopX, 0.7f, 1.0e-5f);
+    EXPECT_NEAR (physics.getWallGeometry().leftBottomX, 2.6f, 1.0e-5f);
+    EXPECT_NEAR (physics.getWallGeometry().rightTopX, 5.7f, 1.0e-5f);
+    EXPECT_NEAR (physics.getWallGeometry().rightBottomX, 3.8f, 1.0e-5f);
 
     struct Wall
     {
@@ -136,13 +138,14 @@ TEST_F (PhysicsWorldTest, WidthChangesWaitForTheNextRebuild)
 {
     processor.setTopWidth (3.0f);
 
-    EXPECT_NEAR (processor.getPhysics().getLeftTopX(), 0.7f, 1.0e-5f);
-    auto* edge = static_cast<b2EdgeShape*> (processor.getPhysics().getLeftWallBody()->GetFixtureList()->GetShape());
+    EXPECT_NEAR (processor.getWallGeometry().leftTopX, 0.7f, 1.0e-5f);
+    auto* edge =
+        static_cast<b2EdgeShape*> (flowOf (processor).getPhysics().getLeftWallBody()->GetFixtureList()->GetShape());
     expectPoint (edge->m_vertex2, 0.605f, 11.0f);
 
     processor.prepareToPlay (48000.0, 512);
 
-    EXPECT_NEAR (processor.getPhysics().getLeftTopX(), 1.7f, 1.0e-5f);
+    EXPECT_NEAR (processor.getWallGeometry().leftTopX, 1.7f, 1.0e-5f);
 }
 
 //==============================================================================
@@ -172,13 +175,13 @@ TEST (PhysicsWidths, ClampToTheWorldAndAlwaysRaiseWallsDirty)
     {
         SCOPED_TRACE (c.what);
         LumovanceAudioProcessor processor;
-        ASSERT_FALSE (processor.getPhysics().areWallsDirty());
+        ASSERT_FALSE (flowOf (processor).getPhysics().areWallsDirty());
 
         (processor.*c.set) (c.value);
 
         EXPECT_NEAR ((processor.*c.get)(), c.stored, 1.0e-6f);
-        EXPECT_TRUE (processor.getPhysics().consumeWallsDirty());
-        EXPECT_FALSE (processor.getPhysics().areWallsDirty());
+        EXPECT_TRUE (flowOf (processor).getPhysics().consumeWallsDirty());
+        EXPECT_FALSE (flowOf (processor).getPhysics().areWallsDirty());
     }
 
     EXPECT_NEAR (PhysicsWorld::maxWallWidth(), 7.2f, 1.0e-6f);
@@ -204,13 +207,13 @@ TEST (PhysicsWidths, MoveBottomWidthShiftsBothWithinTheirLimits)
         LumovanceAudioProcessor processor;
         processor.setTopWidth (c.top);
         processor.setBottomWidth (c.bottom);
-        processor.getPhysics().consumeWallsDirty();
+        flowOf (processor).getPhysics().consumeWallsDirty();
 
         processor.moveBottomWidth (c.target);
 
         EXPECT_NEAR (processor.getBottomWidth(), c.expectedBottom, 1.0e-5f);
         EXPECT_NEAR (processor.getTopWidth(), c.expectedTop, 1.0e-5f);
-        EXPECT_TRUE (processor.getPhysics().areWallsDirty());
+        EXPECT_TRUE (flowOf (processor).getPhysics().areWallsDirty());
     }
 }
 
@@ -276,7 +279,7 @@ TEST_F (PhysicsWorldTest, BallBodyAndFixture)
     EXPECT_FLOAT_EQ (fixture->GetShape()->m_radius, 0.15f);
     EXPECT_FLOAT_EQ (fixture->GetDensity(), 1.0f);
     EXPECT_FLOAT_EQ (fixture->GetFriction(), 0.0f);
-    EXPECT_FLOAT_EQ (fixture->GetRestitution(), 0.7f);
+    EXPECT_FLOAT_EQ (fixture->GetRestitution(), 0.95f); // the Default preset's bounce
     EXPECT_FALSE (fixture->IsSensor());
     EXPECT_EQ (fixture->GetFilterData().categoryBits, 0x0002);
     EXPECT_EQ (fixture->GetFilterData().maskBits, 0x0001);
@@ -380,7 +383,7 @@ TEST_F (PhysicsWorldTest, SolidWallsBounceAndMarkAHit)
     step (20);
 
     EXPECT_TRUE (stateOf (ball).hitPending);
-    EXPECT_LT (ball->GetPosition().x, rightWallXAt (processor.getPhysics(), ball->GetPosition().y));
+    EXPECT_LT (ball->GetPosition().x, rightWallXAt (flowOf (processor).getPhysics(), ball->GetPosition().y));
 }
 
 TEST_F (PhysicsWorldTest, HiddenWallsLetBallsThroughUnmarkedUntilShownAgain)
@@ -388,38 +391,45 @@ TEST_F (PhysicsWorldTest, HiddenWallsLetBallsThroughUnmarkedUntilShownAgain)
     processor.setWallsHidden (true);
     EXPECT_TRUE (processor.getWallsHidden());
     runOneBlock();
-    ASSERT_TRUE (processor.getPhysics().areWallsSensors());
-    EXPECT_TRUE (processor.getPhysics().getRightWallBody()->GetFixtureList()->IsSensor());
+    ASSERT_TRUE (flowOf (processor).getPhysics().areWallsSensors());
+    EXPECT_TRUE (flowOf (processor).getPhysics().getRightWallBody()->GetFixtureList()->IsSensor());
 
     auto* passing = launchBall();
     step (20);
 
     EXPECT_FALSE (stateOf (passing).hitPending);
-    EXPECT_GT (passing->GetPosition().x, rightWallXAt (processor.getPhysics(), passing->GetPosition().y));
+    EXPECT_GT (passing->GetPosition().x, rightWallXAt (flowOf (processor).getPhysics(), passing->GetPosition().y));
 
     processor.setWallsHidden (false);
     runOneBlock();
-    ASSERT_FALSE (processor.getPhysics().areWallsSensors());
-    EXPECT_FALSE (processor.getPhysics().getRightWallBody()->GetFixtureList()->IsSensor());
+    ASSERT_FALSE (flowOf (processor).getPhysics().areWallsSensors());
+    EXPECT_FALSE (flowOf (processor).getPhysics().getRightWallBody()->GetFixtureList()->IsSensor());
 
     auto* bouncing = launchBall();
     step (20);
 
     EXPECT_TRUE (stateOf (bouncing).hitPending);
-    EXPECT_LT (bouncing->GetPosition().x, rightWallXAt (processor.getPhysics(), bouncing->GetPosition().y));
+    EXPECT_LT (bouncing->GetPosition().x, rightWallXAt (flowOf (processor).getPhysics(), bouncing->GetPosition().y));
 }
 
-TEST_F (PhysicsWorldTest, RebuildWhileHiddenMakesSolidWallsAndKeepsTheFlag)
+TEST_F (PhysicsWorldTest, ARebuildWhileHiddenKeepsTheWallsHidden)
 {
     processor.setWallsHidden (true);
     runOneBlock();
-    ASSERT_TRUE (processor.getPhysics().areWallsSensors());
+    ASSERT_TRUE (flowOf (processor).getPhysics().areWallsSensors());
 
     processor.prepareToPlay (48000.0, 512);
 
-    EXPECT_FALSE (processor.getPhysics().areWallsSensors());
-    EXPECT_FALSE (processor.getPhysics().getRightWallBody()->GetFixtureList()->IsSensor());
+    EXPECT_TRUE (flowOf (processor).getPhysics().areWallsSensors());
+    EXPECT_TRUE (flowOf (processor).getPhysics().getRightWallBody()->GetFixtureList()->IsSensor());
     EXPECT_TRUE (processor.getWallsHidden());
+
+    processor.setWallsHidden (false);
+    processor.setTopWidth (3.0f);
+    runOneBlock();
+
+    EXPECT_FALSE (flowOf (processor).getPhysics().areWallsSensors());
+    EXPECT_FALSE (flowOf (processor).getPhysics().getRightWallBody()->GetFixtureList()->IsSensor());
 }
 
 TEST_F (PhysicsWorldTest, BallsCollideWithEachOtherOnlyWhenSwitchedOn)
@@ -474,8 +484,8 @@ TEST_F (PhysicsWorldTest, RestitutionReachesLiveAndNewBallsButNotWalls)
 
     EXPECT_FLOAT_EQ (live->GetFixtureList()->GetRestitution(), 0.9f);
     EXPECT_FLOAT_EQ (processor.createBallBody()->GetFixtureList()->GetRestitution(), 0.9f);
-    EXPECT_FLOAT_EQ (processor.getPhysics().getLeftWallBody()->GetFixtureList()->GetRestitution(), 0.0f);
-    EXPECT_FLOAT_EQ (processor.getPhysics().getRightWallBody()->GetFixtureList()->GetRestitution(), 0.0f);
+    EXPECT_FLOAT_EQ (flowOf (processor).getPhysics().getLeftWallBody()->GetFixtureList()->GetRestitution(), 0.0f);
+    EXPECT_FLOAT_EQ (flowOf (processor).getPhysics().getRightWallBody()->GetFixtureList()->GetRestitution(), 0.0f);
 }
 
 TEST (PhysicsBounce, LeavesAtTheBallsRestitution)
@@ -490,7 +500,7 @@ TEST (PhysicsBounce, LeavesAtTheBallsRestitution)
         fresh.setGravity (0.0f);
         runOneBlock (fresh);
 
-        auto& w = *fresh.getPhysics().getWorld();
+        auto& w = *flowOf (fresh).getPhysics().getWorld();
         b2BodyDef floorDef;
         auto* floor = w.CreateBody (&floorDef);
         b2EdgeShape edge;
@@ -537,5 +547,5 @@ TEST_F (PhysicsWorldTest, OnlyTheNewestPostedValueIsApplied)
     runOneBlock();
 
     EXPECT_FLOAT_EQ (world().GetGravity().y, -3.0f);
-    EXPECT_FALSE (processor.getPhysics().areWallsSensors());
+    EXPECT_FALSE (flowOf (processor).getPhysics().areWallsSensors());
 }

@@ -1,5 +1,6 @@
 #include "engine/FactoryContent.h"
 #include "engine/LumovanceAudioProcessor.h"
+#include "support/ProcessorInternals.h"
 #include "engine/PresetFile.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/TestEnvironment.h"
@@ -171,7 +172,10 @@ TEST_F (PresetTest, TheWriterReproducesEveryFactoryTextFromItsValues)
                                          param->getDoubleAttribute ("value"));
 
         // Saved under the name without its ending: the writer adds ".xml" once.
-        PresetFile::write (*element, out, PresetFile::getPresetName (juce::File ("/" + preset.fileName)));
+        const auto choice =
+            PresetFile::chooseFile (out, PresetFile::getPresetName (juce::File ("/" + preset.fileName)));
+        ASSERT_TRUE (choice.file.has_value());
+        EXPECT_TRUE (PresetFile::write (*element, *choice.file));
 
         EXPECT_EQ (readBytes (out.getChildFile (preset.fileName)), juce::MemoryBlock (preset.text, preset.size));
     }
@@ -387,7 +391,7 @@ TEST_F (PresetTest, ParamValuesAreClampedAndBadParamsSkipped)
 TEST_F (PresetTest, LoadingWorksBeforeAndAfterTheWorldExists)
 {
     LumovanceAudioProcessor processor;
-    ASSERT_FALSE (processor.getPhysics().exists());
+    ASSERT_FALSE (flowOf (processor).getPhysics().exists());
 
     processor.setWallsHidden (true);
     ASSERT_TRUE (processor.loadPreset ("Champagne"));
@@ -395,7 +399,7 @@ TEST_F (PresetTest, LoadingWorksBeforeAndAfterTheWorldExists)
     EXPECT_TRUE (processor.getBallCollisions());
     EXPECT_NEAR (processor.getTopWidth(), 4.91f, 1.0e-4f);
     EXPECT_NEAR (processor.getBottomWidth(), 0.75f, 1.0e-4f);
-    EXPECT_TRUE (processor.getPhysics().areWallsDirty());
+    EXPECT_TRUE (flowOf (processor).getPhysics().areWallsDirty());
 
     processor.prepareToPlay (44100.0, 512);
     juce::AudioBuffer<float> buffer (2, 64);
@@ -403,7 +407,7 @@ TEST_F (PresetTest, LoadingWorksBeforeAndAfterTheWorldExists)
     processor.processBlock (buffer, midi); // takes the widths the load left for the walls
     processor.setWallsHidden (true);
     processor.processBlock (buffer, midi);
-    ASSERT_TRUE (processor.getPhysics().areWallsSensors());
+    ASSERT_TRUE (flowOf (processor).getPhysics().areWallsSensors());
 
     ASSERT_TRUE (processor.loadPreset ("Elegant"));
     EXPECT_FALSE (processor.getWallsHidden());
@@ -411,7 +415,7 @@ TEST_F (PresetTest, LoadingWorksBeforeAndAfterTheWorldExists)
 
     // The audio thread makes the walls solid again at its next block.
     processor.processBlock (buffer, midi);
-    EXPECT_FALSE (processor.getPhysics().areWallsSensors());
+    EXPECT_FALSE (flowOf (processor).getPhysics().areWallsSensors());
 }
 
 //==============================================================================
@@ -528,20 +532,148 @@ TEST_F (PresetTest, NamesWithNonAsciiAndXmlSpecialsRoundTrip)
     EXPECT_EQ (processor.getPresetUiColour(), 0xff010203u);
 }
 
-TEST_F (PresetTest, NamesThatLeaveTheFolderAreRefused)
+//==============================================================================
+// Typed preset names: every preset operation turns the name into a file in the preset folder or
+// refuses it, with a reason the editor can show.
+
+namespace
 {
+struct RefusedName
+{
+    const char* what;
+    juce::String name;
+    const char* reason;
+};
+
+/** How ctest lists the case. */
+static void PrintTo (const RefusedName& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+const RefusedName refusedNames[] = {
+    { "ParentFolder", "../Escaped", "A preset name cannot contain / or \\." },
+    { "SubFolder", "sub/Nested", "A preset name cannot contain / or \\." },
+    { "AbsolutePath", "/tmp/Absolute", "A preset name cannot contain / or \\." },
+    { "Backslash", "back\\slash", "A preset name cannot contain / or \\." },
+    { "TwoDots", "..", "A preset name cannot start with a dot." },
+    { "OneDot", ".", "A preset name cannot start with a dot." },
+    { "HiddenFile", ".hidden", "A preset name cannot start with a dot." },
+    { "HomeFolder", "~root", "A preset name cannot start with ~." },
+    { "Empty", "", "Please enter a name for the preset." },
+    { "Blank", " \t ", "Please enter a name for the preset." },
+    { "OnlyTheEnding", ".xml", "Please enter a name for the preset." },
+    { "LineFeed", "two\nlines", "A preset name cannot contain control characters." },
+    { "ControlCharacter", juce::String ("bell") + juce::String::charToString (7),
+      "A preset name cannot contain control characters." },
+    { "TooLong", juce::String::repeatedString ("n", 235), "That name is too long for a preset." },
+};
+
+class RefusedPresetName : public PresetTest, public ::testing::WithParamInterface<RefusedName>
+{
+};
+} // namespace
+
+TEST_P (RefusedPresetName, IsRefusedWithItsReasonByEveryOperation)
+{
+    const auto& c = GetParam();
+    LumovanceAudioProcessor processor;
+    ASSERT_TRUE (processor.savePreset ("Mine", 0xff20b2aa));
+    const auto filesBefore = home.getFolder().findChildFiles (juce::File::findFiles, true).size();
+
+    const auto choice = LumovanceAudioProcessor::choosePresetFile (c.name);
+    EXPECT_FALSE (choice.file.has_value());
+    EXPECT_EQ (choice.reason, c.reason);
+
+    CapturingLogger log;
+    EXPECT_FALSE (processor.savePreset (c.name, 0xff20b2aa));
+    EXPECT_FALSE (processor.loadPreset (c.name));
+    EXPECT_FALSE (processor.renamePreset ("Mine", c.name));
+    EXPECT_FALSE (processor.renamePreset (c.name, "Other"));
+    EXPECT_FALSE (processor.deletePreset (c.name));
+
+    EXPECT_EQ (log.countStartingWith ("Refused preset name: "), 5);
+    EXPECT_TRUE (log.contains ("Refused preset name: \"" + c.name + "\" (" + c.reason + ")"));
+    EXPECT_EQ (home.getFolder().findChildFiles (juce::File::findFiles, true).size(), filesBefore);
+    EXPECT_TRUE (folder.getChildFile ("Mine.xml").existsAsFile());
+}
+
+INSTANTIATE_TEST_SUITE_P (Names, RefusedPresetName, ::testing::ValuesIn (refusedNames),
+                          [] (const ::testing::TestParamInfo<RefusedName>& testCase)
+                          { return std::string (testCase.param.what); });
+
+TEST_F (PresetTest, UsableNamesAreTrimmedAndStayInThePresetFolder)
+{
+    struct Case
+    {
+        juce::String typed, fileName;
+    };
+
+    const Case cases[] = {
+        { "Plain", "Plain.xml" },
+        { "  Trimmed\t", "Trimmed.xml" },
+        { "Dots..Inside", "Dots..Inside.xml" },
+        { "Ends.XML", "Ends.XML" },
+        { "tilde ~ inside", "tilde ~ inside.xml" },
+        { juce::String::repeatedString ("n", 234), juce::String::repeatedString ("n", 234) + ".xml" },
+    };
+
     LumovanceAudioProcessor processor;
 
-    for (const auto* name : { "../Escaped", "sub/Nested", "/tmp/Absolute" })
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (name);
-        CapturingLogger log;
-        processor.savePreset (name, 0xff20b2aa);
+        SCOPED_TRACE (c.typed);
+        const auto choice = LumovanceAudioProcessor::choosePresetFile (c.typed);
+        ASSERT_TRUE (choice.file.has_value());
+        EXPECT_EQ (*choice.file, folder.getChildFile (c.fileName));
+        EXPECT_TRUE (choice.reason.isEmpty());
 
-        const auto target = folder.getChildFile (juce::String (name) + ".xml");
-        EXPECT_FALSE (target.exists());
-        EXPECT_TRUE (log.contains ("Failed to write preset file to disk: " + target.getFullPathName()));
+        EXPECT_TRUE (processor.savePreset (c.typed, 0xff20b2aa));
+        EXPECT_TRUE (folder.getChildFile (c.fileName).existsAsFile());
+        EXPECT_TRUE (processor.loadPreset (c.typed));
     }
+}
+
+TEST_F (PresetTest, RenameMovesTheFileButNeverOverAnother)
+{
+    LumovanceAudioProcessor processor;
+    ASSERT_TRUE (processor.savePreset ("Mine", 0xff20b2aa));
+    const auto mine = readBytes (folder.getChildFile ("Mine.xml"));
+    const auto factory = readBytes (folder.getChildFile ("Default.xml"));
+
+    CapturingLogger log;
+    EXPECT_FALSE (processor.renamePreset ("Mine", "Default"));
+    EXPECT_TRUE (log.contains ("Preset file already exists: " + folder.getChildFile ("Default.xml").getFullPathName()));
+    EXPECT_FALSE (processor.renamePreset ("Mine", "Mine.xml")) << "its own name is taken too";
+    EXPECT_EQ (readBytes (folder.getChildFile ("Default.xml")), factory);
+    EXPECT_EQ (readBytes (folder.getChildFile ("Mine.xml")), mine);
+
+    EXPECT_FALSE (processor.renamePreset ("Nobody", "Somebody"));
+    EXPECT_TRUE (log.contains ("Preset file not found: " + folder.getChildFile ("Nobody.xml").getFullPathName()));
+    EXPECT_FALSE (folder.getChildFile ("Somebody.xml").exists());
+
+    EXPECT_TRUE (processor.renamePreset ("Mine", " Yours "));
+    EXPECT_FALSE (folder.getChildFile ("Mine.xml").exists());
+    EXPECT_EQ (readBytes (folder.getChildFile ("Yours.xml")), mine);
+    EXPECT_EQ (processor.getCurrentPresetName(), "Default") << "the loaded preset's name stays";
+}
+
+TEST_F (PresetTest, DeleteRemovesOnlyAnExistingPresetFile)
+{
+    LumovanceAudioProcessor processor;
+    ASSERT_TRUE (processor.savePreset ("Mine", 0xff20b2aa));
+
+    EXPECT_TRUE (processor.deletePreset ("Mine"));
+    EXPECT_FALSE (folder.getChildFile ("Mine.xml").exists());
+
+    CapturingLogger log;
+    EXPECT_FALSE (processor.deletePreset ("Mine"));
+    EXPECT_TRUE (log.contains ("Preset file not found: " + folder.getChildFile ("Mine.xml").getFullPathName()));
+
+    // A folder of that name is no preset file and stays.
+    ASSERT_TRUE (folder.getChildFile ("Folder.xml").createDirectory());
+    EXPECT_FALSE (processor.deletePreset ("Folder"));
+    EXPECT_TRUE (folder.getChildFile ("Folder.xml").isDirectory());
 }
 
 TEST_F (PresetTest, AnUnusablePresetFolderIsReportedAndNothingIsWritten)
@@ -562,7 +694,7 @@ TEST_F (PresetTest, AnUnusablePresetFolderIsReportedAndNothingIsWritten)
     EXPECT_FLOAT_EQ (valueOf (processor, "gravity"), 85.52f);
 
     log.clear();
-    processor.savePreset ("Mine", 0xff20b2aa);
+    EXPECT_FALSE (processor.savePreset ("Mine", 0xff20b2aa));
     EXPECT_EQ (log.countStartingWith ("Failed to create preset folder: "), 1);
     EXPECT_EQ (log.getLines().size(), 1);
 
@@ -575,7 +707,7 @@ TEST_F (PresetTest, AnUnusablePresetFolderIsReportedAndNothingIsWritten)
 TEST_F (PresetTest, AFailedWriteKeepsThePreviousFile)
 {
     LumovanceAudioProcessor processor;
-    processor.savePreset ("Mine", 0xff20b2aa);
+    EXPECT_TRUE (processor.savePreset ("Mine", 0xff20b2aa));
 
     const auto file = folder.getChildFile ("Mine.xml");
     const auto before = readBytes (file);
@@ -587,7 +719,7 @@ TEST_F (PresetTest, AFailedWriteKeepsThePreviousFile)
     {
         // Like a disk that fills up part-way through the write.
         ScopedFileSizeLimit limit (100);
-        processor.savePreset ("Mine", 0xff90ee90);
+        EXPECT_FALSE (processor.savePreset ("Mine", 0xff90ee90));
     }
 
     EXPECT_TRUE (log.contains ("Failed to write preset file to disk: " + file.getFullPathName()));

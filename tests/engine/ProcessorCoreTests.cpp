@@ -1,4 +1,6 @@
 #include "engine/LumovanceAudioProcessor.h"
+#include "support/EngineHarness.h"
+#include "support/ProcessorInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -197,46 +199,118 @@ TEST (ProcessorParameters, HoldTheDefaultPresetAfterConstruction)
         EXPECT_NEAR (valueOf (processor, id), value, 1.0e-4f) << id;
 }
 
-TEST (ProcessorParameters, EngineSettingsKeepTheirOwnValuesAfterConstruction)
+TEST (ProcessorParameters, EngineSettingsTakeTheDefaultPresetAtConstruction)
 {
     LumovanceAudioProcessor processor;
 
-    EXPECT_EQ (processor.getRestitution(), (double) 0.7f);
-    EXPECT_FLOAT_EQ (processor.getDecayFactor(), 0.7f);
-    EXPECT_FLOAT_EQ (processor.getLaunchImpulse(), 100.0f);
-    EXPECT_FLOAT_EQ (processor.getTimeScale(), 1.0f);
+    EXPECT_NEAR (processor.getRestitution(), 0.95, 1.0e-6);
+    EXPECT_NEAR (processor.getDecayFactor(), 0.84f, 1.0e-6f);
+    EXPECT_NEAR (processor.getLaunchImpulse(), 113.04f, 1.0e-4f);
+    EXPECT_NEAR (processor.getTimeScale(), 0.5f, 1.0e-6f);
+    EXPECT_NEAR (processor.getGravity(), 85.52f, 1.0e-4f);
     EXPECT_EQ (processor.getDynamicVelocity(), 0);
     EXPECT_FALSE (processor.getMonoMode());
     EXPECT_FALSE (processor.getBallCollisions());
     EXPECT_FALSE (processor.getWallsHidden());
     EXPECT_FLOAT_EQ (processor.getTopWidth(), 5.0f);
     EXPECT_FLOAT_EQ (processor.getBottomWidth(), 1.2f);
-    EXPECT_EQ (processor.getPhysics().getWorld(), nullptr);
+    EXPECT_EQ (flowOf (processor).getPhysics().getWorld(), nullptr);
 }
 
-TEST (ProcessorParameters, HostChangesDoNotReachTheEngineWithoutAnEditor)
+namespace
+{
+/** One parameter the engine follows, an other value for it, and how the engine shows it. */
+struct FollowedParameter
+{
+    const char* id;
+    float value;
+    std::function<float (LumovanceAudioProcessor&)> engineValue;
+};
+
+const FollowedParameter followedParameters[] = {
+    { "gravity", 20.0f, [] (auto& p) { return -flowOf (p).getPhysics().getWorld()->GetGravity().y; } },
+    { "bounce", 0.6f, [] (auto& p) { return (float) p.getRestitution(); } },
+    { "decay", 0.3f, [] (auto& p) { return p.getDecayFactor(); } },
+    { "velocity", 50.0f, [] (auto& p) { return p.getLaunchImpulse(); } },
+    { "time", 1.5f, [] (auto& p) { return p.getTimeScale(); } },
+    { "dynamic", 1.0f, [] (auto& p) { return (float) p.getDynamicVelocity(); } },
+    { "mono", 1.0f, [] (auto& p) { return p.getMonoMode() ? 1.0f : 0.0f; } },
+    { "collision", 1.0f, [] (auto& p) { return p.getBallCollisions() ? 1.0f : 0.0f; } },
+    { "panic", 1.0f, [] (auto& p) { return flowOf (p).getPhysics().areWallsSensors() ? 1.0f : 0.0f; } },
+};
+
+void setRealValue (LumovanceAudioProcessor& processor, const char* id, float value)
+{
+    auto& p = parameter (processor, id);
+    p.setValueNotifyingHost (p.convertTo0to1 (value));
+}
+} // namespace
+
+TEST (ProcessorParameters, HostChangesReachTheEngineWithoutAnEditor)
 {
     LumovanceAudioProcessor processor;
     processor.prepareToPlay (48000.0, 512);
 
-    for (auto* id : { "gravity", "bounce", "decay", "velocity", "time", "collision", "dynamic", "mono", "panic" })
-    {
-        auto& p = parameter (processor, id);
-        p.setValueNotifyingHost (p.getValue() < 0.5f ? 1.0f : 0.0f);
-    }
+    for (auto& followed : followedParameters)
+        setRealValue (processor, followed.id, followed.value);
 
     runOneBlock (processor);
 
-    EXPECT_FLOAT_EQ (processor.getPhysics().getWorld()->GetGravity().y, -9.81f);
-    EXPECT_EQ (processor.getRestitution(), (double) 0.7f);
-    EXPECT_FLOAT_EQ (processor.getDecayFactor(), 0.7f);
-    EXPECT_FLOAT_EQ (processor.getLaunchImpulse(), 100.0f);
-    EXPECT_FLOAT_EQ (processor.getTimeScale(), 1.0f);
-    EXPECT_EQ (processor.getDynamicVelocity(), 0);
-    EXPECT_FALSE (processor.getMonoMode());
-    EXPECT_FALSE (processor.getBallCollisions());
-    EXPECT_FALSE (processor.getWallsHidden());
-    EXPECT_FALSE (processor.getPhysics().areWallsSensors());
+    for (auto& followed : followedParameters)
+        EXPECT_NEAR (followed.engineValue (processor), followed.value, 1.0e-5f) << followed.id;
+
+    EXPECT_TRUE (processor.getWallsHidden());
+}
+
+TEST (ProcessorParameters, ChangesBeforeTheFirstPrepareReachTheWorldWhenItIsMade)
+{
+    LumovanceAudioProcessor processor;
+
+    for (auto& followed : followedParameters)
+        setRealValue (processor, followed.id, followed.value);
+
+    processor.prepareToPlay (48000.0, 512);
+
+    for (auto& followed : followedParameters)
+        EXPECT_NEAR (followed.engineValue (processor), followed.value, 1.0e-5f) << followed.id;
+}
+
+TEST (ProcessorParameters, SettingAnEngineValueTwiceChangesNothing)
+{
+    // The editor's handlers may set what the parameter listener has set already.
+    EngineHarness engine;
+    engine.processor.setBallCollisions (true);
+    engine.run();
+    engine.run(); // a block that steps: the world has taken the switch
+
+    // Two balls launched together share their spot and their path, so neither finds the clear spot
+    // it waits for before colliding with other balls.
+    engine.run ({ MidiEvent::noteOn (1, 60, 100, 0), MidiEvent::noteOn (1, 62, 100, 0) });
+
+    const auto masks = [&engine]
+    {
+        std::vector<uint16_t> result;
+
+        for (auto* body = engine.flow().getPhysics().getWorld()->GetBodyList(); body != nullptr; body = body->GetNext())
+            if (body->GetType() == b2_dynamicBody)
+                result.push_back (body->GetFixtureList()->GetFilterData().maskBits);
+
+        return result;
+    };
+
+    const std::vector<uint16_t> waiting (2, PhysicsWorld::wallCategoryMask);
+
+    for (int i = 0; i < 4; ++i)
+        engine.run();
+
+    ASSERT_EQ (masks(), waiting);
+
+    engine.processor.setBallCollisions (true);
+
+    for (int i = 0; i < 4; ++i)
+        engine.run();
+
+    EXPECT_EQ (masks(), waiting) << "switching collisions on again made the waiting balls collide";
 }
 
 //==============================================================================
@@ -397,7 +471,7 @@ TEST (ProcessorHostState, RootTagIsComparedIgnoringCase)
     EXPECT_NEAR (valueOf (processor, "decay"), 0.84f, 1.0e-5f); // not in the block: kept
 }
 
-TEST (ProcessorHostState, RestoredGravityStaysAParameterWithoutAnEditor)
+TEST (ProcessorHostState, RestoredPhysicsValuesReachTheWorldWithoutAnEditor)
 {
     LumovanceAudioProcessor processor;
     processor.prepareToPlay (48000.0, 512);
@@ -407,8 +481,8 @@ TEST (ProcessorHostState, RestoredGravityStaysAParameterWithoutAnEditor)
     runOneBlock (processor);
 
     EXPECT_NEAR (valueOf (processor, "gravity"), 20.0f, 1.0e-4f);
-    EXPECT_FLOAT_EQ (processor.getPhysics().getWorld()->GetGravity().y, -9.81f);
-    EXPECT_EQ (processor.getRestitution(), (double) 0.7f);
+    EXPECT_FLOAT_EQ (flowOf (processor).getPhysics().getWorld()->GetGravity().y, -20.0f);
+    EXPECT_NEAR (processor.getRestitution(), 0.6, 1.0e-6);
 }
 
 TEST (ProcessorHostState, RestoreLeavesTheKeyboardChoicesAlone)
@@ -497,12 +571,12 @@ TEST (ProcessorOverrides, ReleaseResourcesKeepsTheWorld)
 {
     LumovanceAudioProcessor processor;
     processor.prepareToPlay (48000.0, 512);
-    auto* world = processor.getPhysics().getWorld();
+    auto* world = flowOf (processor).getPhysics().getWorld();
     auto* ball = processor.createBallBody();
 
     processor.releaseResources();
 
-    EXPECT_EQ (processor.getPhysics().getWorld(), world);
+    EXPECT_EQ (flowOf (processor).getPhysics().getWorld(), world);
     EXPECT_EQ (world->GetBodyCount(), 3);
     EXPECT_EQ (world->GetBodyList(), ball);
 }
@@ -525,7 +599,7 @@ TEST (ProcessorBlock, OutputIsSilent)
 }
 
 //==============================================================================
-TEST (ProcessorLifecycle, EngineSettersBeforeTheFirstPrepareChangeNothing)
+TEST (ProcessorLifecycle, EngineSettersBeforeTheFirstPrepareAreKeptForTheWorld)
 {
     LumovanceAudioProcessor processor;
 
@@ -535,27 +609,18 @@ TEST (ProcessorLifecycle, EngineSettersBeforeTheFirstPrepareChangeNothing)
     processor.setRestitution (0.9f);
     processor.setGravity (20.0f);
 
-    EXPECT_FLOAT_EQ (processor.getTimeScale(), 1.0f);
-    EXPECT_FLOAT_EQ (processor.getLaunchImpulse(), 100.0f);
-    EXPECT_FLOAT_EQ (processor.getDecayFactor(), 0.7f);
-    EXPECT_EQ (processor.getRestitution(), (double) 0.7f);
-
-    processor.prepareToPlay (48000.0, 512);
-    runOneBlock (processor);
-
-    EXPECT_FLOAT_EQ (processor.getPhysics().getWorld()->GetGravity().y, -9.81f);
-    EXPECT_FLOAT_EQ (processor.createBallBody()->GetFixtureList()->GetRestitution(), 0.7f);
-
-    processor.setTimeScale (0.3f);
-    processor.setLaunchImpulse (50.0f);
-    processor.setDecayFactor (0.3f);
-
     EXPECT_FLOAT_EQ (processor.getTimeScale(), 0.3f);
     EXPECT_FLOAT_EQ (processor.getLaunchImpulse(), 50.0f);
     EXPECT_FLOAT_EQ (processor.getDecayFactor(), 0.3f);
+    EXPECT_EQ (processor.getRestitution(), (double) 0.9f);
+
+    processor.prepareToPlay (48000.0, 512);
+
+    EXPECT_FLOAT_EQ (flowOf (processor).getPhysics().getWorld()->GetGravity().y, -20.0f);
+    EXPECT_FLOAT_EQ (processor.createBallBody()->GetFixtureList()->GetRestitution(), 0.9f);
 }
 
-TEST (ProcessorLifecycle, TogglesBeforeTheFirstPrepareAreStoredButBuildSolidWalls)
+TEST (ProcessorLifecycle, TogglesBeforeTheFirstPrepareAreStoredAndBuildTheWallsHidden)
 {
     LumovanceAudioProcessor processor;
 
@@ -568,23 +633,23 @@ TEST (ProcessorLifecycle, TogglesBeforeTheFirstPrepareAreStoredButBuildSolidWall
     EXPECT_TRUE (processor.getMonoMode());
 
     processor.prepareToPlay (48000.0, 512);
-    runOneBlock (processor);
 
-    EXPECT_FALSE (processor.getPhysics().areWallsSensors());
+    EXPECT_TRUE (flowOf (processor).getPhysics().areWallsSensors());
 }
 
-TEST (ProcessorLifecycle, FirstPrepareMakesTheWorldWithEarthGravityAndTwoWalls)
+TEST (ProcessorLifecycle, FirstPrepareMakesTheWorldWithTheGravityParameterAndTwoWalls)
 {
     LumovanceAudioProcessor processor;
     processor.prepareToPlay (44100.0, 128);
 
-    auto* world = processor.getPhysics().getWorld();
+    auto* world = flowOf (processor).getPhysics().getWorld();
     ASSERT_NE (world, nullptr);
     EXPECT_FLOAT_EQ (world->GetGravity().x, 0.0f);
-    EXPECT_FLOAT_EQ (world->GetGravity().y, -9.81f);
-    EXPECT_EQ (world->GetBodyCount(), 2);
-    EXPECT_NE (processor.getPhysics().getLeftWallBody(), nullptr);
-    EXPECT_NE (processor.getPhysics().getRightWallBody(), nullptr);
+    EXPECT_NEAR (world->GetGravity().y, -85.52f, 1.0e-4f);
+    EXPECT_EQ (world->GetBodyCount(), 2) << "nothing of the allocator warm-up is left";
+    EXPECT_EQ (world->GetContactCount(), 0);
+    EXPECT_NE (flowOf (processor).getPhysics().getLeftWallBody(), nullptr);
+    EXPECT_NE (flowOf (processor).getPhysics().getRightWallBody(), nullptr);
 }
 
 TEST (ProcessorLifecycle, SecondPrepareKeepsBallsAndRebuildsWallsFromCurrentWidths)
@@ -592,7 +657,7 @@ TEST (ProcessorLifecycle, SecondPrepareKeepsBallsAndRebuildsWallsFromCurrentWidt
     LumovanceAudioProcessor processor;
     processor.prepareToPlay (48000.0, 512);
 
-    auto* world = processor.getPhysics().getWorld();
+    auto* world = flowOf (processor).getPhysics().getWorld();
     processor.setGravity (20.0f);
     runOneBlock (processor);
 
@@ -601,27 +666,81 @@ TEST (ProcessorLifecycle, SecondPrepareKeepsBallsAndRebuildsWallsFromCurrentWidt
     ball->SetUserData (&state);
     world->Step (1.0f / 120.0f, 6, 2);
     const auto position = ball->GetPosition();
-    auto* oldLeftWall = processor.getPhysics().getLeftWallBody();
+    auto* oldLeftWall = flowOf (processor).getPhysics().getLeftWallBody();
 
     processor.setTopWidth (3.0f);
     processor.setBottomWidth (2.0f);
     processor.prepareToPlay (96000.0, 1024);
 
-    EXPECT_EQ (processor.getPhysics().getWorld(), world);
+    EXPECT_EQ (flowOf (processor).getPhysics().getWorld(), world);
     EXPECT_FLOAT_EQ (world->GetGravity().y, -20.0f);
     EXPECT_EQ (world->GetBodyCount(), 3);
     EXPECT_EQ (ball->GetUserData(), &state);
     EXPECT_EQ (ball->GetPosition().x, position.x);
     EXPECT_EQ (ball->GetPosition().y, position.y);
 
-    EXPECT_NE (processor.getPhysics().getLeftWallBody(), nullptr);
-    EXPECT_NE (processor.getPhysics().getLeftWallBody(), oldLeftWall);
-    EXPECT_NEAR (processor.getPhysics().getLeftTopX(), 1.7f, 1.0e-5f);
-    EXPECT_NEAR (processor.getPhysics().getRightTopX(), 4.7f, 1.0e-5f);
-    EXPECT_NEAR (processor.getPhysics().getLeftBottomX(), 2.2f, 1.0e-5f);
-    EXPECT_NEAR (processor.getPhysics().getRightBottomX(), 4.2f, 1.0e-5f);
+    EXPECT_NE (flowOf (processor).getPhysics().getLeftWallBody(), nullptr);
+    EXPECT_NE (flowOf (processor).getPhysics().getLeftWallBody(), oldLeftWall);
+    EXPECT_NEAR (processor.getWallGeometry().leftTopX, 1.7f, 1.0e-5f);
+    EXPECT_NEAR (processor.getWallGeometry().rightTopX, 4.7f, 1.0e-5f);
+    EXPECT_NEAR (processor.getWallGeometry().leftBottomX, 2.2f, 1.0e-5f);
+    EXPECT_NEAR (processor.getWallGeometry().rightBottomX, 4.2f, 1.0e-5f);
 
-    auto* edge = static_cast<b2EdgeShape*> (processor.getPhysics().getLeftWallBody()->GetFixtureList()->GetShape());
+    auto* edge =
+        static_cast<b2EdgeShape*> (flowOf (processor).getPhysics().getLeftWallBody()->GetFixtureList()->GetShape());
     EXPECT_NEAR (edge->m_vertex1.x, 2.2f, 1.0e-5f);
     EXPECT_NEAR (edge->m_vertex1.y, 0.5f, 1.0e-5f);
+}
+
+//==============================================================================
+TEST (ProcessorEditorSupport, TheFirstEditorStartTakesTheUpdateCheckOnce)
+{
+    LumovanceAudioProcessor processor;
+    EXPECT_FALSE (processor.hasEditorStarted());
+    EXPECT_TRUE (processor.isUpdateCheckPending());
+
+    EXPECT_TRUE (processor.markEditorStarted());
+    EXPECT_TRUE (processor.hasEditorStarted());
+    EXPECT_FALSE (processor.isUpdateCheckPending());
+
+    // Later editors of the same processor start no second check.
+    EXPECT_FALSE (processor.markEditorStarted());
+    EXPECT_FALSE (processor.markEditorStarted());
+
+    LumovanceAudioProcessor another;
+    EXPECT_TRUE (another.markEditorStarted()) << "each processor checks once";
+}
+
+TEST (ProcessorEditorSupport, TheWallGeometryIsValidBeforeTheWorldExists)
+{
+    LumovanceAudioProcessor processor;
+
+    // Before the first prepareToPlay: the walls the widths will give, not walls collapsed at 0.
+    auto walls = processor.getWallGeometry();
+    EXPECT_FLOAT_EQ (walls.topWidth, 5.0f);
+    EXPECT_FLOAT_EQ (walls.bottomWidth, 1.2f);
+    EXPECT_NEAR (walls.leftTopX, 0.7f, 1.0e-5f);
+    EXPECT_NEAR (walls.leftBottomX, 2.6f, 1.0e-5f);
+    EXPECT_NEAR (walls.rightTopX, 5.7f, 1.0e-5f);
+    EXPECT_NEAR (walls.rightBottomX, 3.8f, 1.0e-5f);
+    EXPECT_NEAR (processor.getLaunchMarkerX(), 1.3f, 1.0e-5f);
+
+    processor.setTopWidth (3.0f);
+    walls = processor.getWallGeometry();
+    EXPECT_FLOAT_EQ (walls.topWidth, 3.0f);
+    EXPECT_NEAR (walls.leftTopX, 1.7f, 1.0e-5f);
+    EXPECT_NEAR (walls.rightTopX, 4.7f, 1.0e-5f);
+
+    // Once built, the geometry is that of the walls standing, until the audio thread rebuilds them.
+    processor.prepareToPlay (48000.0, 512);
+    processor.setTopWidth (6.0f);
+    walls = processor.getWallGeometry();
+    EXPECT_FLOAT_EQ (walls.topWidth, 3.0f);
+    EXPECT_NEAR (walls.leftTopX, 1.7f, 1.0e-5f);
+
+    runOneBlock (processor);
+    walls = processor.getWallGeometry();
+    EXPECT_FLOAT_EQ (walls.topWidth, 6.0f);
+    EXPECT_NEAR (walls.leftTopX, 0.2f, 1.0e-5f);
+    EXPECT_NEAR (walls.rightTopX, 6.2f, 1.0e-5f);
 }

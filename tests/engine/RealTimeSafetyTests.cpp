@@ -63,14 +63,14 @@ TEST (RealTimeSafety, BlocksWithoutALaunchAllocateNothing)
         const uint8_t cc[] = { 0xB0, 1, (uint8_t) (60 + (block / 8) % 20) };
         midi.addEvent (cc, 3, 0);
 
-        const auto idsBefore = engine.processor.getNoteRules().peekNextNoteId();
+        const auto idsBefore = engine.flow().getNoteRules().peekNextNoteId();
         const auto allocations = allocationsOfOneBlock (engine, midi);
 
         if (block >= warmUpBlocks && ! launches)
         {
             ++measuredBlocks;
-            notesStarted += (size_t) (engine.processor.getNoteRules().peekNextNoteId() - idsBefore);
-            mostBalls = std::max (mostBalls, engine.processor.getBalls().size());
+            notesStarted += (size_t) (engine.flow().getNoteRules().peekNextNoteId() - idsBefore);
+            mostBalls = std::max (mostBalls, engine.flow().getBalls().size());
 
             if (allocations > 0)
                 ++blocksThatAllocated;
@@ -82,28 +82,66 @@ TEST (RealTimeSafety, BlocksWithoutALaunchAllocateNothing)
     EXPECT_EQ (blocksThatAllocated, 0u) << "of " << measuredBlocks << " blocks";
 }
 
-TEST (RealTimeSafety, ALaunchAllocatesOnlyTheBallItself)
+TEST (RealTimeSafety, BlocksWithLaunchesAllocateNothingUpToAFullCrowd)
 {
     if (! ScopedAllocationCounter::isAvailable())
         GTEST_SKIP() << "sanitizer builds own malloc";
 
+    // Balls that live long: no gravity, no loss at the walls, no decay, a hundred bounces each, and
+    // launched at many heights and speeds with ball collisions on, so they meet.
     EngineHarness engine (48000.0, 64);
-    juce::MidiBuffer midi;
-    midi.ensureSize (1024);
+    engine.setParameter ("gravity", 0.0f);
+    engine.setParameter ("bounce", 1.0f);
+    engine.setParameter ("decay", 1.0f);
+    engine.setParameter ("max_bounces", 8);
+    engine.setParameter ("dynamic", 1.0f);
+    engine.setParameter ("collision", 1.0f);
 
-    for (int i = 0; i < 3; ++i)
+    juce::MidiBuffer midi;
+    midi.ensureSize (16384); // a host's buffer: the flow hands its own storage back and forth with it
+
+    constexpr size_t crowd = (size_t) BlockFlow::reservedBalls;
+    size_t launches = 0, releases = 0, blocksThatAllocated = 0, mostBalls = 0, notesStarted = 0;
+    int block = 0;
+
+    for (; block < 4000 && mostBalls < crowd; ++block)
     {
         midi.clear();
-        const uint8_t on[] = { 0x90, (uint8_t) (60 + i), 100 };
-        midi.addEvent (on, 3, 0);
-        engine.processor.processBlock (engine.audio, midi);
+        const auto live = engine.flow().getBalls().size();
+
+        if (block % 3 == 0 && live < crowd)
+        {
+            // Between blocks, as a host would move a parameter.
+            engine.processor.setLaunchPosition ((float) ((launches * 37) % 90 + 5) / 100.0f);
+
+            const auto key = (uint8_t) (24 + launches % 80);
+            const uint8_t on[] = { (uint8_t) (0x90 | (launches / 80) % 16), key,
+                                   (uint8_t) (40 + (launches * 53) % 87) };
+            midi.addEvent (on, 3, block % 64);
+            ++launches;
+        }
+
+        if (block % 7 == 3 && launches > 40)
+        {
+            // Some keys go up again: their balls keep bouncing with their notes counting down.
+            const auto earlier = launches - 40;
+            const uint8_t off[] = { (uint8_t) (0x80 | (earlier / 80) % 16), (uint8_t) (24 + earlier % 80), 0 };
+            midi.addEvent (off, 3, 5);
+            ++releases;
+        }
+
+        const auto idsBefore = engine.flow().getNoteRules().peekNextNoteId();
+
+        if (allocationsOfOneBlock (engine, midi) > 0)
+            ++blocksThatAllocated;
+
+        notesStarted += (size_t) (engine.flow().getNoteRules().peekNextNoteId() - idsBefore);
+        mostBalls = std::max (mostBalls, engine.flow().getBalls().size());
     }
 
-    midi.clear();
-    const uint8_t on[] = { 0x90, 70, 100 };
-    midi.addEvent (on, 3, 0);
-
-    // The ball record; Box2D takes the body and fixture from its own block allocator, which asks
-    // the heap only when its pool runs dry.
-    EXPECT_EQ (allocationsOfOneBlock (engine, midi), 1u);
+    EXPECT_EQ (mostBalls, crowd) << "live balls reached the crowd the flow reserves for";
+    EXPECT_GT (notesStarted, launches + 500) << "the balls bounced and played notes";
+    EXPECT_GT (releases, 50u);
+    EXPECT_EQ (engine.flow().getBallRecords().capacity(), crowd) << "no record was made past the reserve";
+    EXPECT_EQ (blocksThatAllocated, 0u) << "of " << block << " blocks, " << launches << " with a launch";
 }

@@ -82,3 +82,28 @@ TEST_F (SettingsFileTest, TheFileFollowsTheConfigFolderOfTheEnvironment)
     EXPECT_EQ (options.storageFormat, juce::PropertiesFile::storeAsXML);
     EXPECT_FALSE (options.ignoreCaseOfKeyNames);
 }
+
+TEST_F (SettingsFileTest, AWriteKeepsTheKeysAnotherInstanceWrote)
+{
+    // Two instances with their settings loaded, as when a plug-in and the standalone app both run.
+    LumovanceAudioProcessor first, second;
+    auto& firstSettings = first.getSettingsFile();
+    auto& secondSettings = second.getSettingsFile();
+
+    SettingsFile::setValueAndSave (secondSettings, SettingsFile::standaloneMidiInputKey, "device-7");
+    SettingsFile::setValueAndSave (firstSettings, SettingsFile::selectedUiColourKey, "ffff7f50");
+    SettingsFile::setValueAndSave (secondSettings, SettingsFile::allowedMidiChannelMaskKey, 5);
+
+    const auto xml = juce::parseXML (expectedFile);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getNumChildElements(), 3);
+
+    LumovanceAudioProcessor later;
+    auto& settings = later.getSettingsFile();
+    EXPECT_EQ (settings.getValue (SettingsFile::standaloneMidiInputKey, {}), "device-7");
+    EXPECT_EQ (settings.getValue (SettingsFile::selectedUiColourKey, {}), "ffff7f50");
+    EXPECT_EQ (settings.getIntValue (SettingsFile::allowedMidiChannelMaskKey, 0xFFFF), 5);
+
+    // The writer's own copy took up the other's keys too.
+    EXPECT_EQ (secondSettings.getValue (SettingsFile::selectedUiColourKey, {}), "ffff7f50");
+}

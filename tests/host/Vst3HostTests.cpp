@@ -305,3 +305,97 @@ TEST_F (Vst3HostTest, EveryNoteEndsOnceTheKeysAreReleased)
     EXPECT_GT (noteOns, 100u);
     EXPECT_EQ (findStuckNotes (all), "");
 }
+
+//==============================================================================
+// The engine follows its parameters in a host that never opens the editor: automation, a restored
+// project, an offline render all play with what the parameters say.
+
+namespace
+{
+/** The blocks in which the first three bounce notes of a held key sound, at 48 kHz in 512-sample
+    blocks. */
+std::vector<int> firstBounceBlocks (juce::AudioPluginInstance& instance)
+{
+    HostedPlayer player (instance, 48000.0, 512);
+    std::vector<int> blocks;
+    player.run ({ MidiEvent::noteOn (1, 60, 100, 0) });
+
+    for (int block = 1; block < 100 && blocks.size() < 3; ++block)
+        for (const auto& e : player.run ({}))
+            if (e.isNoteOn())
+                blocks.push_back (block);
+
+    return blocks;
+}
+
+void setText (juce::AudioProcessorParameter& parameter, const juce::String& text)
+{
+    parameter.setValueNotifyingHost (parameter.getValueForText (text));
+}
+
+// With the Default preset (gravity 85.52, time 0.5), with time 1.0, and with gravity 9.8.
+const std::vector<int> defaultTiming { 14, 28, 46 }, fastTiming { 7, 14, 23 }, lowGravityTiming { 14, 31, 59 };
+} // namespace
+
+TEST_F (Vst3HostTest, GravityAndTimeSetTheBounceTimingWithoutAnEditor)
+{
+    struct Case
+    {
+        const char* what;
+        int parameterIndex; // -1: none
+        const char* text;
+        std::vector<int> timing;
+    };
+
+    const Case cases[] = {
+        { "the Default preset", -1, "", defaultTiming },
+        { "time 1.0", 7, "1.0", fastTiming },
+        { "gravity 9.8", 3, "9.8", lowGravityTiming },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto instance = instantiate();
+        ASSERT_NE (instance, nullptr);
+
+        if (c.parameterIndex >= 0)
+        {
+            auto& parameter = *ownParameters (*instance)[c.parameterIndex];
+            setText (parameter, c.text);
+            EXPECT_NEAR (parameter.getValueForText (parameter.getText (parameter.getValue(), 20)),
+                         parameter.getValueForText (c.text), 1.0e-4f);
+        }
+
+        EXPECT_EQ (firstBounceBlocks (*instance), c.timing);
+        EXPECT_EQ (instance->getActiveEditor(), nullptr);
+    }
+}
+
+TEST_F (Vst3HostTest, ARestoredStatePlaysWithItsPhysicsValues)
+{
+    auto source = instantiate();
+    ASSERT_NE (source, nullptr);
+    setText (*ownParameters (*source)[7], "1.0"); // time
+    const auto state = stateOf (*source);
+
+    auto target = instantiate();
+    ASSERT_NE (target, nullptr);
+    target->setStateInformation (state.getData(), (int) state.getSize());
+
+    EXPECT_EQ (firstBounceBlocks (*target), fastTiming);
+    EXPECT_EQ (target->getActiveEditor(), nullptr);
+
+    // And back: a state with the Default preset's values, restored over a changed time, plays as
+    // the Default preset.
+    auto fresh = instantiate();
+    ASSERT_NE (fresh, nullptr);
+    const auto defaults = stateOf (*fresh);
+
+    auto changed = instantiate();
+    ASSERT_NE (changed, nullptr);
+    setText (*ownParameters (*changed)[7], "1.0");
+    changed->setStateInformation (defaults.getData(), (int) defaults.getSize());
+
+    EXPECT_EQ (firstBounceBlocks (*changed), defaultTiming);
+}

@@ -32,5 +32,5 @@ void EngineHarness::freezeWorld()
 
 void EngineHarness::bounce (size_t ballIndex)
 {
-    processor.getBalls().at (ballIndex)->hitPending = true;
+    flowOf (processor).getBalls().at (ballIndex)->hitPending = true;
 }

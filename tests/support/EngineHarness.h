@@ -2,6 +2,7 @@
 
 #include "engine/LumovanceAudioProcessor.h"
 #include "support/MidiEvents.h"
+#include "support/ProcessorInternals.h"
 
 /** A prepared engine that runs blocks as a host would: fresh processor, stereo, one sample rate. */
 class EngineHarness
@@ -23,6 +24,9 @@ public:
 
     /** Makes every pitch class part of the note set, so pattern steps come out unsnapped. */
     void allowEveryPitch() { processor.setNoteMask (0xFFF); }
+
+    /** The processor's block flow, for looking at balls and the world between blocks. */
+    BlockFlow& flow() noexcept { return flowOf (processor); }
 
     LumovanceAudioProcessor processor;
     double sampleRate;

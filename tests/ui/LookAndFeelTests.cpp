@@ -177,7 +177,10 @@ TEST_P (LookAndFeelTest, KnobsTakeTheAccentAsThumbAndDrawTheValueArcOnlyUpToTheV
 }
 
 INSTANTIATE_TEST_SUITE_P (AccentColours, LookAndFeelTest,
-                          ::testing::Values (0xff20b2aa, 0xffff69b4, 0xffffd700, 0xff4169e1));
+                          ::testing::Values (0xff20b2aa, 0xffff69b4, 0xffffd700, 0xff4169e1),
+                          [] (const ::testing::TestParamInfo<juce::uint32>& testCase) {
+                              return "Accent" + juce::String::toHexString ((juce::int64) testCase.param).toStdString();
+                          });
 
 TEST (LookAndFeelStyles, AChangedAccentShowsAtTheNextDrawingWithoutTellingTheStyles)
 {
