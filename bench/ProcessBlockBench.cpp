@@ -246,6 +246,13 @@ public:
 
         for (const auto& run : runs)
         {
+            if (run.benchmark_name().rfind ("BM_EditorPaint", 0) == 0)
+            {
+                paints.push_back (
+                    { (int) run.counters.at ("painted balls"), run.GetAdjustedCPUTime() }); // in milliseconds, its unit
+                continue;
+            }
+
             const auto balls = (int) run.counters.at ("balls");
             const auto block = (int) run.counters.at ("block");
             const auto seconds = run.GetAdjustedCPUTime() * 1.0e-6; // microseconds per block
@@ -266,6 +273,12 @@ public:
                          entry.bare * 1.0e6, entry.bare > 0.0 ? entry.engine / entry.bare : 0.0,
                          100.0 * entry.engine / blockSeconds);
         }
+
+        if (! paints.empty())
+            std::printf ("\n%6s %14s %18s\n", "balls", "paint ms", "of a 16 ms frame");
+
+        for (const auto& paint : paints)
+            std::printf ("%6d %14.3f %17.1f%%\n", paint.balls, paint.milliseconds, 100.0 * paint.milliseconds / 16.0);
     }
 
 private:
@@ -275,6 +288,14 @@ private:
     };
 
     std::map<std::pair<int, int>, Entry> results;
+
+    struct Paint
+    {
+        int balls;
+        double milliseconds;
+    };
+
+    std::vector<Paint> paints;
 };
 } // namespace
 

@@ -36,6 +36,16 @@ std::unique_ptr<juce::PropertiesFile> SettingsFile::create()
     return std::make_unique<juce::PropertiesFile> (getFile(), getOptions());
 }
 
+juce::String SettingsFile::readValue (juce::PropertiesFile& settings, const juce::String& key,
+                                      const juce::String& defaultValue)
+{
+    const juce::ScopedLock sl (settings.getLock());
+
+    // Every write is saved at once, so reloading loses nothing of this instance's own.
+    settings.reload();
+    return settings.getValue (key, defaultValue);
+}
+
 void SettingsFile::setValueAndSave (juce::PropertiesFile& settings, const juce::String& key, const juce::var& value)
 {
     const juce::ScopedLock sl (settings.getLock());

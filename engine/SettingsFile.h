@@ -22,6 +22,10 @@ juce::File getFile();
 /** A PropertiesFile on getFile(), loaded when the file exists. */
 std::unique_ptr<juce::PropertiesFile> create();
 
+/** The key's value as the file holds it now (another instance may have written it since this one
+    loaded the file), or the default when it holds none. */
+juce::String readValue (juce::PropertiesFile& settings, const juce::String& key, const juce::String& defaultValue);
+
 /** Takes up the keys the file holds now, sets the key, then saves at once when anything changed;
     all under the file's own lock. */
 void setValueAndSave (juce::PropertiesFile& settings, const juce::String& key, const juce::var& value);

@@ -1,23 +1,189 @@
 #pragma once
 
 #include "engine/LumovanceAudioProcessor.h"
+#include "ui/ButtonCustomStyle.h"
+#include "ui/DeviceAccess.h"
+#include "ui/MidiChannelSelectorComponent.h"
+#include "ui/NoArrowLookAndFeel.h"
+#include "ui/NoteSetKeyboardComponent.h"
+#include "ui/PatternBrowserComponent.h"
+#include "ui/PresetBrowserComponent.h"
+#include "ui/SettingsComponent.h"
+#include "ui/SimpleKnobStyle.h"
+#include "ui/StandaloneSetupComponent.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 
-/** The plug-in's window: a fixed 800 x 600 view of the engine. */
+#include <memory>
+#include <vector>
+
+/**
+    The plug-in's window: a fixed 800 x 600 view of the live world below a header and a band of
+    controls, with the preset, pattern and settings panels laid over it.
+
+    Components never call the engine: the editor fills their callbacks and is the one place that wires
+    the user interface to the processor. Everything here runs on the message thread.
+*/
 class LumovanceAudioProcessorEditor final : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
+    /** In the standalone app the settings panel hosts the MIDI set-up over the app's own devices. */
     explicit LumovanceAudioProcessorEditor (LumovanceAudioProcessor& processorToEdit);
+
+    /** For tests: the standalone branch over the given devices (when not null and the processor was
+        made as a standalone one), the plug-in branch otherwise. */
+    LumovanceAudioProcessorEditor (LumovanceAudioProcessor& processorToEdit,
+                                   std::unique_ptr<DeviceAccess> standaloneDevices);
+
     ~LumovanceAudioProcessorEditor() override;
 
+    //==============================================================================
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-private:
-    void timerCallback() override;
+    //==============================================================================
+    // The world view's mapping between world units and editor pixels.
 
-    LumovanceAudioProcessor& audioProcessor;
+    /** The world box stretched over the editor's width and the rows below the header band. */
+    juce::Point<float> worldToScreen (float wx, float wy) const noexcept;
+    float screenXToWorld (float px) const noexcept;
+    float screenYToWorld (float py) const noexcept;
+
+    /** The colour of a ball whose latest note is this one, by pitch class. */
+    static juce::Colour pitchClassColour (int note) noexcept;
+
+    /** The rows above the world view belong to the header and the controls. */
+    static constexpr int worldViewTop = 160;
+
+    //==============================================================================
+    void syncTogglesFromParameters();
+    void togglePresetBrowser();
+    void toggleSettingsPanel();
+
+    juce::Colour getUiColour() const noexcept { return uiColour; }
+
+private:
+    struct PendingPattern
+    {
+        juce::String name;
+        std::vector<int> steps;
+        bool hasPending = false;
+        bool changed = false;
+    };
+
+    void timerCallback() override;
+    void onFirstTimerTick();
+
+    // Construction steps that need a few lines of their own.
+    void setUpIconButton (juce::DrawableButton& button);
+    void setUpKnob (juce::Slider& knob);
+    void setUpStandaloneBranch (std::unique_ptr<DeviceAccess> devices);
+    void setUpPluginBranch();
+    void styleSectionLabel (const juce::String& text, juce::Label& label);
+
+    // Control handlers.
+    void onGravityChanged();
+    void onBounceChanged();
+    void onDecayChanged();
+    void onVelocityChanged();
+    void onTimeChanged();
+    void onDynamicClicked();
+    void onCollideClicked();
+    void onMonoClicked();
+    void onWallsClicked();
+    void onSplitChanged (bool left, bool right);
+    void onSettingsCollisionToggled (bool on);
+    void onPatternEntryNote (int note);
+
+    // Actions that come with the palette, the dialogs and the update check.
+    void showColourPalette();
+    void applyUiColour();
+    void recolourIcon (juce::DrawableButton& button, const juce::String& svgText);
+    void showSavePresetDialog();
+    void applyPresetByName (const juce::String& name);
+    void showRenamePresetDialog (const juce::String& name);
+    void showDeletePresetDialog (const juce::String& name);
+    void openPatternBrowser();
+    void refreshPatternDisplay();
+    void showWebsitePrompt();
+    void openDownloadPage();
+
+    // The world view.
+    juce::Point<float> launchMarkerCentre() const noexcept;
+    void setParameterFromDrag (const juce::String& id, float value);
+    bool isDraggingAWall() const noexcept;
+
+    /** What paint needs of a ball, copied while the snapshot lock is held. */
+    struct PaintedBall
+    {
+        float x, y, radius, velocity;
+        int lastNote;
+    };
+
+    //==============================================================================
+    // Declaration order is construction order (destruction runs in reverse).
+    juce::TextButton presetNameButton { "Default" };
+    PresetBrowserComponent presetBrowser;
+    PatternBrowserComponent patternBrowser;
+
+    bool updateAvailable = false;
+    juce::String downloadUrl, latestVersion;
+    juce::BubbleMessageComponent updateBubble;
+
+    juce::Colour uiColour { 0xff20b2aa };
+    NoArrowLookAndFeel noArrowLookAndFeel { &uiColour };
+    SimpleKnobStyle knobStyle { &uiColour };
+    ButtonCustomStyle buttonStyle { &uiColour };
+
+    juce::String paletteIcon, helpIcon, saveIcon, setupIcon, updateIcon;
+
+    NoteSetKeyboardComponent keyboard;
+    SettingsComponent settingsPanel;
+    PendingPattern pendingPattern;
+
+    LumovanceAudioProcessor& processor;
+
+    // The standalone app's devices, which the set-up panel works through; before the panel.
+    std::unique_ptr<DeviceAccess> standaloneDevices;
+    std::unique_ptr<StandaloneSetupComponent> setupPanel;
+    std::unique_ptr<MidiChannelSelectorComponent> channelSelector;
+
+    bool dragTopLeft = false, dragTopRight = false, dragBottomLeft = false, dragBottomRight = false;
+    float handleRadius = 16.0f;
+    bool draggingLaunch = false;
+    // A press on the surface that began a drag; only a drag is reported to the host.
+    bool wallsMoved = false;
+
+    juce::DrawableButton saveButton { "Save", juce::DrawableButton::ImageOnButtonBackground };
+    juce::DrawableButton updateButton { "Update", juce::DrawableButton::ImageOnButtonBackground };
+    juce::DrawableButton helpButton { "Tool Tips", juce::DrawableButton::ImageOnButtonBackground };
+    juce::DrawableButton coloursButton { "Colours", juce::DrawableButton::ImageOnButtonBackground };
+    juce::DrawableButton setupButton { "Setup", juce::DrawableButton::ImageOnButtonBackground };
+    juce::TextButton patternsButton { "Patterns" };
+
+    juce::Slider gravityKnob, bounceKnob, decayKnob, velocityKnob, timeKnob;
+    juce::Label patternsLabel, sequenceLabel, wallsLabel, gravityLabel, bounceLabel, sustainLabel, impulseLabel,
+        timeLabel;
+
+    juce::TooltipWindow tooltipWindow { this };
+
+    juce::ComboBox arpCombo;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> arpAttachment;
+
+    juce::TextButton dynamicButton, holdButton;
+    juce::Label versionLabel;
+    juce::TextButton collideButton { "Collide" }, monoButton { "Mono" }, wallsButton { "Panic" };
+
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> gravityAttachment, bounceAttachment,
+        decayAttachment, velocityAttachment, timeAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> collisionAttachment, dynamicAttachment,
+        monoAttachment, panicAttachment, decayAfterReleaseAttachment;
+
+    // The balls copied for the current paint; kept so that painting reuses its storage.
+    std::vector<PaintedBall> paintedBalls;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LumovanceAudioProcessorEditor)
 };

@@ -1,5 +1,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "support/DisplayForTests.h"
 #include "support/MidiEvents.h"
 
 #include <gtest/gtest.h>
@@ -398,4 +399,48 @@ TEST_F (Vst3HostTest, ARestoredStatePlaysWithItsPhysicsValues)
     changed->setStateInformation (defaults.getData(), (int) defaults.getSize());
 
     EXPECT_EQ (firstBounceBlocks (*changed), defaultTiming);
+}
+
+TEST_F (Vst3HostTest, TheEditorOpensInAWindowDrawsClosesAndOpensAgain)
+{
+    SKIP_WITHOUT_DISPLAY();
+
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (instance->hasEditor());
+    instance->prepareToPlay (48000.0, 512);
+
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr) << "opening " << opening;
+        EXPECT_EQ (editor->getWidth(), 800);
+        EXPECT_EQ (editor->getHeight(), 600);
+
+        // As a host shows it: a top-level window of its own, with blocks running meanwhile.
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+
+        juce::AudioBuffer<float> audio (2, 512);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+
+        for (int block = 0; block < 10; ++block)
+        {
+            instance->processBlock (audio, midi);
+            midi.clear();
+            DisplayForTests::pumpMessages (20);
+        }
+
+        EXPECT_TRUE (editor->isShowing());
+
+        const auto picture = editor->createComponentSnapshot (editor->getLocalBounds());
+        EXPECT_EQ (picture.getWidth(), 800);
+
+        instance->editorBeingDeleted (editor.get());
+        editor.reset();
+        DisplayForTests::pumpMessages (20);
+    }
+
+    instance->releaseResources();
 }

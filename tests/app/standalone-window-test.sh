@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Starts the built standalone app on the current display, as a musician would, and checks that its
+# window shows the whole editor: 800 x 600 below the window's title bar, with the walls' handles drawn
+# in the accent colour where the editor puts them.
+#
+#   standalone-window-test.sh APP OUTPUT.png
+set -euo pipefail
+app="$1"
+shot="$2"
+
+if [ -z "${DISPLAY:-}" ]; then
+    echo "needs an X display (run under xvfb-run)"
+    exit 77
+fi
+
+home="$(mktemp -d)"
+cleanup() {
+    if [ -n "${pid:-}" ]; then
+        kill "$pid" 2> /dev/null || true
+        wait "$pid" 2> /dev/null || true
+    fi
+    rm -rf "$home"
+}
+trap cleanup EXIT
+export HOME="$home" XDG_CONFIG_HOME="$home/.config"
+
+"$app" > "$home/app.log" 2>&1 &
+pid=$!
+
+window=""
+for _ in $(seq 1 100); do
+    window="$(xwininfo -root -tree 2> /dev/null | awk '/"Rebounda"/ { print $1; exit }')"
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || { echo "no window named Rebounda appeared"; cat "$home/app.log"; exit 1; }
+
+sleep 2
+kill -0 "$pid" || { echo "the app ended early"; cat "$home/app.log"; exit 1; }
+import -window "$window" "$shot"
+
+read -r width height < <(identify -format '%w %h\n' "$shot")
+echo "window $width x $height, picture in $shot"
+[ "$width" -ge 800 ] && [ "$height" -ge 600 ] || { echo "the window is smaller than the editor"; exit 1; }
+
+# The editor fills the window's bottom 800 x 600 (inside a one-pixel border); a handle's middle at
+# (343, 575) in the editor is the accent colour 0xff20b2aa at alpha 0.4 over black: about (13, 71, 68).
+left=$(( (width - 800) / 2 ))
+top=$(( height - 600 - left ))
+pixel="$(convert "$shot" -format "%[fx:int(255*p{$((left + 343)),$((top + 575))}.r)] %[fx:int(255*p{$((left + 343)),$((top + 575))}.g)] %[fx:int(255*p{$((left + 343)),$((top + 575))}.b)]" info:)"
+read -r r g b <<< "$pixel"
+echo "handle pixel: $r $g $b"
+close() { [ $(( $1 > $2 ? $1 - $2 : $2 - $1 )) -le 6 ]; }
+close "$r" 13 && close "$g" 71 && close "$b" 68 || { echo "the wall handle is not where the editor draws it"; exit 1; }

@@ -1,0 +1,250 @@
+#include "support/ProcessorInternals.h"
+#include "ui/ChildControls.h"
+#include "ui/EditorFixture.h"
+
+#include <ostream>
+
+namespace
+{
+using E = MidiEvent;
+
+juce::Button& buttonNamed (juce::Component& editor, const juce::String& name)
+{
+    auto* button = findChild<juce::Button> (editor, [&name] (juce::Button& b) { return b.getName() == name; });
+    EXPECT_NE (button, nullptr) << name;
+    return *button;
+}
+
+enum class KnobIndex;
+
+juce::Slider& knob (juce::Component& editor, KnobIndex knobIndex)
+{
+    const auto index = (int) knobIndex;
+    int n = 0;
+    auto* slider = findChild<juce::Slider> (editor, [&] (juce::Slider&) { return n++ == index; });
+    EXPECT_NE (slider, nullptr);
+    return *slider;
+}
+
+/** Knobs in the order the editor makes them. */
+enum class KnobIndex
+{
+    gravity,
+    bounce,
+    decay,
+    velocity,
+    time
+};
+
+void setParameterAsHost (LumovanceAudioProcessor& processor, const juce::String& id, float realValue)
+{
+    auto* parameter = processor.getParameterState().getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
+}
+
+struct KnobCase
+{
+    const char* name;
+    KnobIndex index;
+    const char* parameterId;
+    float hostValue;
+};
+
+void PrintTo (const KnobCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class KnobBindingTest : public EditorTest, public ::testing::WithParamInterface<KnobCase>
+{
+};
+} // namespace
+
+TEST_P (KnobBindingTest, FollowsItsParameterAndMovesIt)
+{
+    const auto& c = GetParam();
+    auto& slider = knob (*editor, c.index);
+
+    setParameterAsHost (engine.processor, c.parameterId, c.hostValue);
+    pump();
+    EXPECT_NEAR (slider.getValue(), c.hostValue, 0.011);
+
+    // A user's turn of the knob goes to the parameter, which the host sees.
+    const auto userValue = slider.getMinimum() + 0.25 * (slider.getMaximum() - slider.getMinimum());
+    slider.setValue (userValue, juce::sendNotificationSync);
+    EXPECT_NEAR (parameterValue (c.parameterId), slider.getValue(), 0.011);
+}
+
+INSTANTIATE_TEST_SUITE_P (FiveKnobs, KnobBindingTest,
+                          ::testing::Values (KnobCase { "Gravity", KnobIndex::gravity, "gravity", 19.6f },
+                                             KnobCase { "Bounce", KnobIndex::bounce, "bounce", 0.6f },
+                                             KnobCase { "Decay", KnobIndex::decay, "decay", 0.5f },
+                                             KnobCase { "Velocity", KnobIndex::velocity, "velocity", 64.0f },
+                                             KnobCase { "Time", KnobIndex::time, "time", 1.5f }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (EditorTest, TurningTheGravityKnobChangesTheWorldAtOnce)
+{
+    knob (*editor, KnobIndex::gravity).setValue (19.6, juce::sendNotificationSync);
+    engine.run();
+
+    EXPECT_NEAR (parameterValue ("gravity"), 19.6f, 0.011f);
+    EXPECT_NEAR (flowOf (engine.processor).getPhysics().getWorld()->GetGravity().y, -19.6f, 0.011f);
+}
+
+TEST_F (EditorTest, TheDynamicToggleShowsItsModeAndSetsTheLaunch)
+{
+    auto& dynamic = *findTextButton (*editor, "FIXED");
+
+    clickButton (dynamic);
+    EXPECT_EQ (dynamic.getButtonText(), "DYNAMIC");
+    EXPECT_EQ (parameterValue ("dynamic"), 1.0f);
+    EXPECT_EQ (engine.processor.getDynamicVelocity(), 1);
+
+    clickButton (dynamic);
+    EXPECT_EQ (dynamic.getButtonText(), "FIXED");
+    EXPECT_EQ (engine.processor.getDynamicVelocity(), 0);
+}
+
+TEST_F (EditorTest, TheWallsToggleHidesTheWallsAndLetsBallsThrough)
+{
+    auto& walls = buttonNamed (*editor, "Panic");
+
+    clickButton (walls);
+    EXPECT_EQ (walls.getButtonText(), "INVISIBLE");
+    EXPECT_EQ (parameterValue ("panic"), 1.0f);
+    EXPECT_TRUE (engine.processor.getWallsHidden());
+
+    engine.run();
+    EXPECT_TRUE (flowOf (engine.processor).getPhysics().areWallsSensors());
+
+    clickButton (walls);
+    EXPECT_EQ (walls.getButtonText(), "VISIBLE");
+    engine.run();
+    EXPECT_FALSE (flowOf (engine.processor).getPhysics().areWallsSensors());
+}
+
+TEST_F (EditorTest, TheMonoToggleSwitchesTheEngineAndItsParameter)
+{
+    auto& mono = buttonNamed (*editor, "Mono");
+
+    clickButton (mono);
+    EXPECT_EQ (mono.getButtonText(), "MONO");
+    EXPECT_EQ (parameterValue ("mono"), 1.0f);
+    EXPECT_TRUE (engine.processor.getMonoMode());
+}
+
+TEST_F (EditorTest, HostChangesOfTheTogglesMoveTheButtons)
+{
+    setParameterAsHost (engine.processor, "collision", 1.0f);
+    setParameterAsHost (engine.processor, "dynamic", 1.0f);
+    setParameterAsHost (engine.processor, "mono", 1.0f);
+    setParameterAsHost (engine.processor, "decay_after_release", 1.0f);
+    pump();
+
+    EXPECT_EQ (buttonNamed (*editor, "Collide").getButtonText(), "ON");
+    EXPECT_TRUE (engine.processor.getBallCollisions());
+    EXPECT_NE (findTextButton (*editor, "DYNAMIC"), nullptr);
+    EXPECT_EQ (buttonNamed (*editor, "Mono").getButtonText(), "MONO");
+    EXPECT_TRUE (findTextButton (*editor, "HOLD")->getToggleState());
+}
+
+TEST_F (EditorTest, TheArpeggiatorBoxSetsTheMode)
+{
+    auto* arp = findChild<juce::ComboBox> (*editor);
+    ASSERT_NE (arp, nullptr);
+
+    arp->setSelectedItemIndex (8, juce::sendNotificationSync);
+    EXPECT_EQ (arp->getText(), "RND");
+    EXPECT_EQ (parameterValue ("arp_type"), 8.0f);
+
+    setParameterAsHost (engine.processor, "arp_type", 2.0f);
+    pump();
+    EXPECT_EQ (arp->getText(), "DOWN");
+}
+
+TEST_F (EditorTest, TheKeyboardAndTheSplitButtonsReachTheEngine)
+{
+    auto* keyboard = findChild<NoteSetKeyboardComponent> (*editor);
+    ASSERT_NE (keyboard, nullptr);
+
+    keyboard->toggleKey (1);
+    EXPECT_EQ (engine.processor.getNoteMask(), 2741 | 0x2);
+
+    auto* settings = findChild<SettingsComponent> (*editor);
+    clickButton (*findTextButton (*settings, "L"));
+    EXPECT_FALSE (engine.processor.getSplitLeft());
+    EXPECT_TRUE (engine.processor.getSplitRight());
+}
+
+TEST_F (EditorTest, TheSettingsPanelsCollisionButtonReachesTheEngineAndTheHiddenToggle)
+{
+    auto* settings = findChild<SettingsComponent> (*editor);
+    auto* collisions = findTextButton (*settings, "Off");
+    ASSERT_NE (collisions, nullptr);
+
+    clickButton (*collisions);
+    EXPECT_EQ (parameterValue ("collision"), 1.0f);
+    EXPECT_TRUE (engine.processor.getBallCollisions());
+    EXPECT_EQ (buttonNamed (*editor, "Collide").getButtonText(), "ON");
+}
+
+//==============================================================================
+TEST (EditorOpening, PushesTheParametersThatDifferFromTheControlsIntoTheEngine)
+{
+    ScopedTestHome home;
+    EngineHarness engine;
+    engine.setParameter ("mono", 1.0f);
+    engine.setParameter ("collision", 1.0f);
+    engine.processor.setMonoMode (false); // as if something had switched it off behind the parameter's back
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (engine.processor.createEditorIfNeeded());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+
+    // Mono was already on in the button before its attachment: its handler does not run.
+    EXPECT_EQ (buttonNamed (*editor, "Mono").getButtonText(), "MONO");
+    EXPECT_FALSE (engine.processor.getMonoMode());
+
+    // The collision toggle starts off, so its attachment switches it on and its handler runs.
+    EXPECT_EQ (buttonNamed (*editor, "Collide").getButtonText(), "ON");
+
+    engine.processor.editorBeingDeleted (editor.get());
+}
+
+TEST (EditorLifetime, AClosedEditorLeavesNothingBehindInTheProcessor)
+{
+    ScopedTestHome home;
+    EngineHarness engine;
+
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (engine.processor.createEditorIfNeeded());
+        engine.processor.setPatternEntryActive (true);
+        engine.run ({ E::noteOn (1, 64, 100, 0) }); // a pattern-entry note on its way to the editor
+        engine.processor.editorBeingDeleted (editor.get());
+    }
+
+    EXPECT_EQ (engine.processor.getActiveEditor(), nullptr);
+
+    // The note posted for the closed editor goes nowhere, and pattern entry ended with the editor, so
+    // the next note launches a ball again.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_FALSE (engine.processor.isPatternEntryActive());
+    engine.run ({ E::noteOn (1, 60, 100, 0) });
+    EXPECT_EQ (flowOf (engine.processor).getBalls().size(), 1u);
+}
+
+TEST (EditorLifetime, TheFirstTickOfTheFirstEditorStartsUpOnce)
+{
+    ScopedTestHome home;
+    EngineHarness engine;
+
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (engine.processor.createEditorIfNeeded());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+
+        EXPECT_TRUE (engine.processor.hasEditorStarted());
+        EXPECT_FALSE (engine.processor.isUpdateCheckPending());
+        engine.processor.editorBeingDeleted (editor.get());
+    }
+}
