@@ -1,44 +1,39 @@
 #include "ui/LumovanceAudioProcessorEditor.h"
 
 #include "engine/SettingsFile.h"
-#include "ui/AudioDeviceManagerAccess.h"
 #include "ui/HeaderIcons.h"
+#include "ui/PaletteEntry.h"
+#include "ui/PalettePopupComponent.h"
+#include "ui/SavePatternDialogComponent.h"
 #include "ui/StoredUiColour.h"
-
-// The standalone window is header-only; the editor asks it for the app's device manager.
-#include <juce_audio_utils/juce_audio_utils.h>
-#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+#include "ui/UpdateBubbleText.h"
+#include "ui/UpdateChecker.h"
+#include "ui/WebEndpoints.h"
 
 #include <cmath>
 
 namespace
 {
-/** The app's devices when this editor lives in the standalone app's window, else nothing. */
-std::unique_ptr<DeviceAccess> findStandaloneDevices (const juce::AudioProcessor& processor)
-{
-    if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
-        return {};
-
-    if (auto* holder = juce::StandalonePluginHolder::getInstance())
-        return std::make_unique<AudioDeviceManagerAccess> (holder->deviceManager);
-
-    return {};
-}
-
 const juce::StringArray arpModeNames { "none", "UP", "DOWN", "UP-DN", "DN-UP", "UP UP", "DN DN", "UP2 DN1", "RND" };
+
+juce::String quoted (const juce::String& text)
+{
+    return "\"" + text + "\"";
+}
 } // namespace
 
 //==============================================================================
 LumovanceAudioProcessorEditor::LumovanceAudioProcessorEditor (LumovanceAudioProcessor& processorToEdit)
-    : LumovanceAudioProcessorEditor (processorToEdit, findStandaloneDevices (processorToEdit))
+    : LumovanceAudioProcessorEditor (processorToEdit, EditorEnvironment::forProcessor (processorToEdit))
 {
 }
 
 LumovanceAudioProcessorEditor::LumovanceAudioProcessorEditor (LumovanceAudioProcessor& p,
-                                                              std::unique_ptr<DeviceAccess> devices)
+                                                              EditorEnvironment environmentToUse)
     : juce::AudioProcessorEditor (p)
     , settingsPanel (p.getParameterState(), p.getSplitLeft(), p.getSplitRight())
     , processor (p)
+    , environment (std::move (environmentToUse))
 {
     settingsPanel.onSplitChanged = [this] (bool left, bool right) { onSplitChanged (left, right); };
 
@@ -79,10 +74,27 @@ LumovanceAudioProcessorEditor::LumovanceAudioProcessorEditor (LumovanceAudioProc
     patternBrowser.setSelectedPattern ("Major Triad");
     refreshPatternDisplay();
 
+    patternBrowser.onRenamePattern = [this] (const juce::String& name) { showRenamePatternDialog (name); };
+    patternBrowser.onDeletePattern = [this] (const juce::String& name) { showDeletePatternDialog (name); };
+    patternBrowser.onClose = [this] { onPatternBrowserClosed(); };
+    patternBrowser.onPatternSelected = [this] (const juce::String& name) { onPatternSelected (name); };
+    patternBrowser.onLoadPattern = [this] (const juce::String& name) { onLoadPattern (name); };
+    patternBrowser.onSavePattern = [this] (const juce::String& name, const std::vector<int>& steps)
+    {
+        if (! steps.empty())
+            showSavePatternDialog (name, steps);
+    };
+    patternBrowser.onPatternEdited = [this] (const juce::String& name, const std::vector<int>& steps)
+    { onPatternEdited (name, steps); };
+    patternBrowser.onMidiEntryToggled = [this] (bool on) { processor.setPatternEntryActive (on); };
+
+    // The processor looks the receiver up on the message thread when it delivers, and the destructor
+    // empties it, so a note posted for a closed editor goes nowhere.
     processor.setOnPatternEntryNote ([this] (int note) { onPatternEntryNote (note); });
 
-    if (devices != nullptr && processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
-        setUpStandaloneBranch (std::move (devices));
+    if (environment.standaloneDevices != nullptr &&
+        processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        setUpStandaloneBranch();
     else
         setUpPluginBranch();
 
@@ -269,10 +281,9 @@ void LumovanceAudioProcessorEditor::setUpKnob (juce::Slider& knob)
     addAndMakeVisible (knob);
 }
 
-void LumovanceAudioProcessorEditor::setUpStandaloneBranch (std::unique_ptr<DeviceAccess> devices)
+void LumovanceAudioProcessorEditor::setUpStandaloneBranch()
 {
-    standaloneDevices = std::move (devices);
-    setupPanel = std::make_unique<StandaloneSetupComponent> (*standaloneDevices);
+    setupPanel = std::make_unique<StandaloneSetupComponent> (*environment.standaloneDevices);
     settingsPanel.setHostedSetupPanel (setupPanel.get());
 
     setupPanel->onMidiInputChanged = [this] (const juce::String& identifier)
@@ -420,7 +431,16 @@ void LumovanceAudioProcessorEditor::timerCallback()
 
 void LumovanceAudioProcessorEditor::onFirstTimerTick()
 {
-    processor.markEditorStarted();
+    if (! processor.markEditorStarted())
+        return;
+
+    // Once per processor. The processor keeps the check, so its thread never outlives the plug-in;
+    // an offer that arrives after this editor has closed is dropped.
+    processor.keepUpdateCheck (
+        UpdateChecker::launch (environment.versionDocument,
+                               whileOpen ([] (LumovanceAudioProcessorEditor& editor, const UpdateOffer& offer)
+                                          { editor.handleUpdateResult (offer); }),
+                               environment.versionCheckTimeoutMs));
 }
 
 void LumovanceAudioProcessorEditor::syncTogglesFromParameters()
@@ -774,7 +794,24 @@ void LumovanceAudioProcessorEditor::setParameterFromDrag (const juce::String& id
 //==============================================================================
 // Accent colour.
 
-void LumovanceAudioProcessorEditor::showColourPalette() {}
+void LumovanceAudioProcessorEditor::showColourPalette()
+{
+    auto palette = std::make_unique<PalettePopupComponent> (
+        paletteColourNames(), whileOpen ([] (LumovanceAudioProcessorEditor& editor, const juce::String& name,
+                                             juce::Colour colour) { editor.setUiColourFromPalette (name, colour); }));
+
+    // A child of the editor, so it goes with it.
+    juce::CallOutBox::launchAsynchronously (std::move (palette), coloursButton.getBounds(), this);
+}
+
+void LumovanceAudioProcessorEditor::setUiColourFromPalette (const juce::String&, juce::Colour colour)
+{
+    uiColour = colour;
+    SettingsFile::setValueAndSave (processor.getSettingsFile(), SettingsFile::selectedUiColourKey,
+                                   storedUiColourText (uiColour));
+    applyUiColour();
+    repaint();
+}
 
 void LumovanceAudioProcessorEditor::applyUiColour()
 {
@@ -814,18 +851,210 @@ void LumovanceAudioProcessorEditor::recolourIcon (juce::DrawableButton& button, 
 //==============================================================================
 // Presets.
 
-void LumovanceAudioProcessorEditor::showSavePresetDialog() {}
+std::optional<juce::File> LumovanceAudioProcessorEditor::presetFileOrWarn (const juce::String& name,
+                                                                           const juce::String& dialogTitle)
+{
+    auto choice = LumovanceAudioProcessor::choosePresetFile (name);
 
-void LumovanceAudioProcessorEditor::applyPresetByName (const juce::String&) {}
+    if (! choice.file.has_value())
+        dialogs.showWarning (dialogTitle, choice.reason, this);
 
-void LumovanceAudioProcessorEditor::showRenamePresetDialog (const juce::String&) {}
+    return choice.file;
+}
 
-void LumovanceAudioProcessorEditor::showDeletePresetDialog (const juce::String&) {}
+void LumovanceAudioProcessorEditor::showSavePresetDialog()
+{
+    const auto currentName = processor.getCurrentPresetName();
+
+    auto window =
+        std::make_unique<juce::AlertWindow> ("Save Preset", "Enter a preset name:", juce::MessageBoxIconType::NoIcon);
+    window->addTextEditor ("presetNameField", currentName.isNotEmpty() ? currentName : juce::String ("Default"),
+                           "Name:");
+    window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    dialogs.show (std::move (window),
+                  whileOpen ([] (LumovanceAudioProcessorEditor& editor, int result, juce::AlertWindow& shown)
+                             { editor.confirmOverwritePreset (result, shown); }));
+}
+
+void LumovanceAudioProcessorEditor::confirmOverwritePreset (int result, juce::AlertWindow& window)
+{
+    auto* field = window.getTextEditor ("presetNameField");
+
+    if (result != 1 || field == nullptr)
+        return;
+
+    auto name = field->getText().trim();
+
+    if (name.endsWithIgnoreCase (".xml"))
+        name = name.dropLastCharacters (4);
+
+    if (name.isEmpty())
+        return;
+
+    const auto file = presetFileOrWarn (name, "Save Preset");
+
+    if (! file.has_value())
+        return;
+
+    if (! file->exists())
+    {
+        writePresetNamed (name);
+        return;
+    }
+
+    dialogs.showMessageBox (juce::MessageBoxIconType::WarningIcon, "Overwrite Preset",
+                            "A preset named " + quoted (name) + " already exists.\n\nOverwrite it?",
+                            { "Overwrite", "Cancel" }, this,
+                            whileOpen (
+                                [name] (LumovanceAudioProcessorEditor& editor, int answer)
+                                {
+                                    if (answer == 1)
+                                        editor.writePresetNamed (name);
+                                }));
+}
+
+void LumovanceAudioProcessorEditor::writePresetNamed (const juce::String& name)
+{
+    // A keyboard with nothing selected has no index to store; the preset keeps the last one.
+    if (const auto root = keyboard.selectedRootIndex(); root >= 0)
+        processor.setRootIndex (root);
+
+    if (const auto scale = keyboard.selectedScaleIndex(); scale >= 0)
+        processor.setScaleIndex (scale);
+
+    if (! processor.savePreset (name, uiColour.getARGB()))
+    {
+        dialogs.showWarning ("Save Preset", "Could not save preset " + quoted (name) + ".", this);
+        return;
+    }
+
+    presetBrowser.refreshPresetList();
+    presetBrowser.setSelectedPreset (name);
+    presetNameButton.setButtonText (name);
+}
+
+void LumovanceAudioProcessorEditor::applyPresetByName (const juce::String& name)
+{
+    if (! processor.loadPreset (name))
+        return;
+
+    presetBrowser.setSelectedPreset (name);
+    presetNameButton.setButtonText (name);
+
+    syncTogglesFromParameters();
+    settingsPanel.syncFromParameters();
+
+    keyboard.setState (processor.getRootIndex(), processor.getScaleIndex(), processor.getNoteMask(),
+                       processor.isCustomScale());
+
+    // The preset's colour for this editor only: the palette choice stays the user's.
+    uiColour = juce::Colour (processor.getPresetUiColour());
+    settingsPanel.setUiColour (uiColour);
+    applyUiColour();
+
+    const auto patternName = processor.getCurrentPatternName();
+    patternBrowser.setSelectedPattern (patternName);
+    patternBrowser.updateButtonStates();
+    patternsButton.setButtonText (patternName);
+
+    const auto steps = processor.getCurrentPatternSteps();
+    patternBrowser.loadPatternIntoBuilder (patternName, steps);
+    keyboard.setPatternSteps (steps);
+
+    repaint();
+}
+
+void LumovanceAudioProcessorEditor::showRenamePresetDialog (const juce::String& name)
+{
+    auto window =
+        std::make_unique<juce::AlertWindow> ("Rename Preset", "Enter a new name:", juce::MessageBoxIconType::NoIcon);
+    window->addTextEditor ("name", name, "Name:");
+    window->addButton ("Rename", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    dialogs.show (std::move (window),
+                  whileOpen ([name] (LumovanceAudioProcessorEditor& editor, int result, juce::AlertWindow& shown)
+                             { editor.renamePresetConfirmed (result, shown, name); }));
+}
+
+void LumovanceAudioProcessorEditor::renamePresetConfirmed (int result, juce::AlertWindow& window,
+                                                           const juce::String& oldName)
+{
+    auto* field = window.getTextEditor ("name");
+
+    if (result != 1 || field == nullptr)
+        return;
+
+    const auto newName = field->getText().trim();
+
+    if (newName.isEmpty() || newName == oldName)
+        return;
+
+    const auto newFile = presetFileOrWarn (newName, "Rename Preset");
+
+    if (! newFile.has_value())
+        return;
+
+    if (newFile->exists())
+    {
+        dialogs.showWarning ("Preset Exists", "A preset with that name already exists.");
+        return;
+    }
+
+    if (! processor.renamePreset (oldName, newName))
+    {
+        dialogs.showWarning ("Rename Preset",
+                             "Could not rename preset " + quoted (oldName) + " to " + quoted (newName) + ".", this);
+        return;
+    }
+
+    presetBrowser.refreshPresetList();
+    presetBrowser.setSelectedPreset (newName);
+    presetNameButton.setButtonText (newName);
+}
+
+void LumovanceAudioProcessorEditor::showDeletePresetDialog (const juce::String& name)
+{
+    dialogs.showMessageBox (juce::MessageBoxIconType::WarningIcon, "Delete Preset",
+                            "Delete preset " + quoted (name) + "?", { "Delete", "Cancel" }, this,
+                            whileOpen ([name] (LumovanceAudioProcessorEditor& editor, int result)
+                                       { editor.deletePresetConfirmed (result, name); }));
+}
+
+void LumovanceAudioProcessorEditor::deletePresetConfirmed (int result, const juce::String& name)
+{
+    if (result != 1)
+        return;
+
+    if (! processor.deletePreset (name))
+    {
+        dialogs.showWarning ("Delete Preset", "Could not delete preset " + quoted (name) + ".", this);
+        return;
+    }
+
+    presetBrowser.refreshPresetList();
+}
 
 //==============================================================================
 // Patterns.
 
-void LumovanceAudioProcessorEditor::openPatternBrowser() {}
+void LumovanceAudioProcessorEditor::openPatternBrowser()
+{
+    pendingPattern.name = processor.getCurrentPatternName();
+    pendingPattern.steps = processor.getCurrentPatternSteps();
+    pendingPattern.hasPending = true;
+    pendingPattern.changed = false;
+
+    refreshPatternList();
+    patternBrowser.setSelectedPattern (pendingPattern.name);
+    patternBrowser.loadPatternIntoBuilder (pendingPattern.name, pendingPattern.steps);
+    keyboard.setPatternSteps (pendingPattern.steps);
+
+    patternBrowser.setVisible (true);
+    patternBrowser.toFront (true);
+}
 
 void LumovanceAudioProcessorEditor::refreshPatternDisplay()
 {
@@ -834,20 +1063,243 @@ void LumovanceAudioProcessorEditor::refreshPatternDisplay()
 
     patternsButton.setButtonText (name.isNotEmpty() ? name : juce::String ("Major Triad"));
     patternBrowser.setSelectedPattern (name);
+    patternBrowser.loadPatternIntoBuilder (name, steps);
+    keyboard.setPatternSteps (steps);
+}
 
-    if (! steps.empty())
+void LumovanceAudioProcessorEditor::refreshPatternList()
+{
+    std::vector<PatternListEntry> entries;
+    processor.getPatternLibrary().forEachEntry (
+        [&entries] (const PatternEntry& entry) {
+            entries.push_back ({ entry.name, entry.steps });
+        });
+    patternBrowser.setPatterns (std::move (entries));
+}
+
+void LumovanceAudioProcessorEditor::onPatternSelected (const juce::String& name)
+{
+    const auto entry = processor.getPatternLibrary().getPattern (name);
+
+    if (! entry.has_value())
+        return;
+
+    patternBrowser.loadPatternIntoBuilder (entry->name, entry->steps);
+    processor.applyPattern (entry->name, entry->steps);
+    refreshPatternDisplay();
+}
+
+void LumovanceAudioProcessorEditor::onLoadPattern (const juce::String& name)
+{
+    const auto entry = processor.getPatternLibrary().getPattern (name);
+
+    if (! entry.has_value())
+        return;
+
+    pendingPattern.changed = true;
+    processor.applyPattern (entry->name, entry->steps);
+    refreshPatternDisplay();
+}
+
+void LumovanceAudioProcessorEditor::onPatternEdited (const juce::String& name, const std::vector<int>& steps)
+{
+    if (steps.empty())
+        return;
+
+    pendingPattern.changed = true;
+    processor.applyPattern (name, steps);
+
+    // The builder already shows the edit and keeps its undo history: it is not loaded again.
+    patternsButton.setButtonText (name.isNotEmpty() ? name : juce::String ("Major Triad"));
+    patternBrowser.setSelectedPattern (name);
+    keyboard.setPatternSteps (steps);
+}
+
+void LumovanceAudioProcessorEditor::onPatternBrowserClosed()
+{
+    patternBrowser.builder.setMidiEntryOff();
+    processor.setPatternEntryActive (false);
+
+    if (pendingPattern.hasPending && ! pendingPattern.changed)
     {
-        patternBrowser.loadPatternIntoBuilder (name, steps);
-        keyboard.setPatternSteps (steps);
+        processor.applyPattern (pendingPattern.name, pendingPattern.steps);
+        refreshPatternDisplay();
+    }
+
+    pendingPattern = {};
+    patternBrowser.setVisible (false);
+}
+
+void LumovanceAudioProcessorEditor::showRenamePatternDialog (const juce::String& name)
+{
+    if (name.isEmpty())
+        return;
+
+    auto window = std::make_unique<juce::AlertWindow> ("Rename Pattern", "Enter a new name for " + quoted (name) + ":",
+                                                       juce::MessageBoxIconType::QuestionIcon);
+    window->addTextEditor ("newName", name, "New name:");
+    window->addButton ("Rename", 1);
+    window->addButton ("Cancel", 0);
+
+    dialogs.show (std::move (window),
+                  whileOpen ([name] (LumovanceAudioProcessorEditor& editor, int result, juce::AlertWindow& shown)
+                             { editor.renamePatternConfirmed (result, name, shown); }));
+}
+
+void LumovanceAudioProcessorEditor::renamePatternConfirmed (int result, const juce::String& oldName,
+                                                            juce::AlertWindow& window)
+{
+    if (result != 1)
+        return;
+
+    auto* field = window.getTextEditor ("newName");
+    const auto newName = field != nullptr ? field->getText().trim() : juce::String();
+
+    if (newName.isEmpty() || newName == oldName)
+        return;
+
+    if (! processor.getPatternLibrary().renamePattern (oldName, newName))
+    {
+        dialogs.showWarning ("Rename Pattern", "Could not rename " + quoted (oldName) + " to " + quoted (newName) +
+                                                   ".\n\nA pattern with that name may already exist.");
+        return;
+    }
+
+    refreshPatternList();
+
+    if (processor.getCurrentPatternName() == oldName)
+    {
+        processor.applyPattern (newName, processor.getCurrentPatternSteps());
+        refreshPatternDisplay();
+    }
+    else
+    {
+        patternBrowser.setSelectedPattern (processor.getCurrentPatternName());
     }
 }
 
+void LumovanceAudioProcessorEditor::showDeletePatternDialog (const juce::String& name)
+{
+    dialogs.showMessageBox (juce::MessageBoxIconType::WarningIcon, "Delete Pattern",
+                            "Delete pattern " + quoted (name) + "?\n\nThis cannot be undone.", { "Delete", "Cancel" },
+                            this,
+                            whileOpen ([name] (LumovanceAudioProcessorEditor& editor, int result)
+                                       { editor.deletePatternConfirmed (result, name); }));
+}
+
+void LumovanceAudioProcessorEditor::deletePatternConfirmed (int result, const juce::String& name)
+{
+    if (result == 0)
+        return;
+
+    if (! processor.getPatternLibrary().deletePattern (name))
+    {
+        dialogs.showWarning ("Delete Pattern", "Could not delete pattern " + quoted (name) + ".");
+        return;
+    }
+
+    refreshPatternList();
+
+    if (processor.getCurrentPatternName() != name)
+        return;
+
+    if (const auto fallback = processor.getPatternLibrary().getPattern ("Major Triad Oct"))
+        processor.applyPattern (fallback->name, fallback->steps);
+    else
+        processor.applyPattern ("Custom", { 0, 4, 7, 12 });
+
+    refreshPatternDisplay();
+}
+
+void LumovanceAudioProcessorEditor::showSavePatternDialog (const juce::String& name, const std::vector<int>& steps)
+{
+    // The dialog's window can outlive this editor: both functions find the editor gone then, and the
+    // dialog asks nothing of the plug-in.
+    auto dialog = std::make_unique<SavePatternDialogComponent> (
+        [safe = juce::Component::SafePointer<LumovanceAudioProcessorEditor> (this)] (const juce::String& candidate)
+        { return safe != nullptr && safe->processor.getPatternLibrary().findPattern (candidate) >= 0; },
+        name, steps,
+        whileOpen ([] (LumovanceAudioProcessorEditor& editor, const juce::String& savedName,
+                       const std::vector<int>& savedSteps, bool overwrite)
+                   { editor.patternSaved (savedName, savedSteps, overwrite); }));
+
+    juce::DialogWindow::LaunchOptions options;
+    options.dialogTitle = "Save Pattern";
+    options.dialogBackgroundColour = juce::Colour (0xffd3d3d3);
+    options.content.setOwned (dialog.release());
+    options.componentToCentreAround = this;
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = false;
+    options.resizable = false;
+    options.useBottomRightCornerResizer = false;
+
+    dialogs.track (options.launchAsync());
+}
+
+void LumovanceAudioProcessorEditor::patternSaved (const juce::String& name, const std::vector<int>& steps,
+                                                  bool overwrite)
+{
+    if (! processor.getPatternLibrary().addOrReplacePattern (name, steps, overwrite))
+    {
+        dialogs.showWarning ("Save Pattern", "Could not save pattern " + quoted (name) + ".");
+        return;
+    }
+
+    refreshPatternList();
+    patternBrowser.loadPatternIntoBuilder (name, steps);
+    patternBrowser.setSelectedPattern (name);
+    keyboard.setPatternSteps (steps);
+}
+
 //==============================================================================
-// Web links.
+// Update check and web links.
 
-void LumovanceAudioProcessorEditor::showWebsitePrompt() {}
+void LumovanceAudioProcessorEditor::handleUpdateResult (const UpdateOffer& offer)
+{
+    // The checker has already decided that the version is newer and the link usable.
+    if (offer.downloadUrl.isEmpty())
+        return;
 
-void LumovanceAudioProcessorEditor::openDownloadPage() {}
+    latestVersion = offer.latestVersion;
+    downloadUrl = offer.downloadUrl;
+    updateButton.setVisible (true);
+    updateAvailable = true;
+    resized();
+
+    showUpdateBubble (updateBubbleText (offer.message, offer.latestVersion));
+}
+
+void LumovanceAudioProcessorEditor::showUpdateBubble (const juce::String& text)
+{
+    juce::AttributedString message;
+    message.setText (text);
+    message.setFont (juce::Font (13.0f));
+    message.setColour (juce::Colours::white);
+    message.setWordWrap (juce::AttributedString::byWord);
+    message.setJustification (juce::Justification::centredLeft);
+
+    updateBubble.toFront (false);
+    updateBubble.setAllowedPlacement (juce::BubbleComponent::below);
+    updateBubble.showAt (&updateButton, message, 8000, true, false);
+}
+
+void LumovanceAudioProcessorEditor::openDownloadPage()
+{
+    if (downloadUrl.isNotEmpty() && environment.openWebPage != nullptr)
+        environment.openWebPage (juce::URL (downloadUrl));
+}
+
+void LumovanceAudioProcessorEditor::showWebsitePrompt()
+{
+    dialogs.showMessageBox (juce::MessageBoxIconType::QuestionIcon, "Rebounda Website",
+                            "Visit the Rebounda website now?", { "Yes", "Cancel" }, this,
+                            whileOpen (
+                                [] (LumovanceAudioProcessorEditor& editor, int result)
+                                {
+                                    if (result == 1 && editor.environment.openWebPage != nullptr)
+                                        editor.environment.openWebPage (productWebPageUrl());
+                                }));
+}
 
 //==============================================================================
 juce::AudioProcessorEditor* LumovanceAudioProcessor::createEditor()

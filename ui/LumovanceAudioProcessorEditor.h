@@ -2,7 +2,8 @@
 
 #include "engine/LumovanceAudioProcessor.h"
 #include "ui/ButtonCustomStyle.h"
-#include "ui/DeviceAccess.h"
+#include "ui/EditorDialogs.h"
+#include "ui/EditorEnvironment.h"
 #include "ui/MidiChannelSelectorComponent.h"
 #include "ui/NoArrowLookAndFeel.h"
 #include "ui/NoteSetKeyboardComponent.h"
@@ -11,10 +12,12 @@
 #include "ui/SettingsComponent.h"
 #include "ui/SimpleKnobStyle.h"
 #include "ui/StandaloneSetupComponent.h"
+#include "ui/UpdateOffer.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 /**
@@ -30,10 +33,9 @@ public:
     /** In the standalone app the settings panel hosts the MIDI set-up over the app's own devices. */
     explicit LumovanceAudioProcessorEditor (LumovanceAudioProcessor& processorToEdit);
 
-    /** For tests: the standalone branch over the given devices (when not null and the processor was
-        made as a standalone one), the plug-in branch otherwise. */
-    LumovanceAudioProcessorEditor (LumovanceAudioProcessor& processorToEdit,
-                                   std::unique_ptr<DeviceAccess> standaloneDevices);
+    /** The standalone branch when the environment brings devices and the processor was made as a
+        standalone one, the plug-in branch otherwise. */
+    LumovanceAudioProcessorEditor (LumovanceAudioProcessor& processorToEdit, EditorEnvironment environment);
 
     ~LumovanceAudioProcessorEditor() override;
 
@@ -65,6 +67,44 @@ public:
 
     juce::Colour getUiColour() const noexcept { return uiColour; }
 
+    //==============================================================================
+    // Accent colour.
+
+    void showColourPalette();
+    void setUiColourFromPalette (const juce::String& name, juce::Colour colour);
+    void applyUiColour();
+    void recolourIcon (juce::DrawableButton& button, const juce::String& svgText);
+
+    //==============================================================================
+    // Presets.
+
+    void showSavePresetDialog();
+    void applyPresetByName (const juce::String& name);
+    void showRenamePresetDialog (const juce::String& name);
+    void showDeletePresetDialog (const juce::String& name);
+
+    //==============================================================================
+    // Patterns.
+
+    void openPatternBrowser();
+    void refreshPatternDisplay();
+    void refreshPatternList();
+    void showRenamePatternDialog (const juce::String& name);
+    void showDeletePatternDialog (const juce::String& name);
+    void showSavePatternDialog (const juce::String& name, const std::vector<int>& steps);
+
+    //==============================================================================
+    // Update check and web links.
+
+    /** Shows a newer version found by the update check: the Update button and the bubble. */
+    void handleUpdateResult (const UpdateOffer& offer);
+    void showUpdateBubble (const juce::String& text);
+    void openDownloadPage();
+    void showWebsitePrompt();
+
+    bool isUpdateAvailable() const noexcept { return updateAvailable; }
+    const juce::String& getDownloadUrl() const noexcept { return downloadUrl; }
+
 private:
     struct PendingPattern
     {
@@ -80,7 +120,7 @@ private:
     // Construction steps that need a few lines of their own.
     void setUpIconButton (juce::DrawableButton& button);
     void setUpKnob (juce::Slider& knob);
-    void setUpStandaloneBranch (std::unique_ptr<DeviceAccess> devices);
+    void setUpStandaloneBranch();
     void setUpPluginBranch();
     void styleSectionLabel (const juce::String& text, juce::Label& label);
 
@@ -98,18 +138,36 @@ private:
     void onSettingsCollisionToggled (bool on);
     void onPatternEntryNote (int note);
 
-    // Actions that come with the palette, the dialogs and the update check.
-    void showColourPalette();
-    void applyUiColour();
-    void recolourIcon (juce::DrawableButton& button, const juce::String& svgText);
-    void showSavePresetDialog();
-    void applyPresetByName (const juce::String& name);
-    void showRenamePresetDialog (const juce::String& name);
-    void showDeletePresetDialog (const juce::String& name);
-    void openPatternBrowser();
-    void refreshPatternDisplay();
-    void showWebsitePrompt();
-    void openDownloadPage();
+    // The steps of the preset and pattern actions that follow a dialog's answer.
+    void confirmOverwritePreset (int result, juce::AlertWindow& window);
+    void writePresetNamed (const juce::String& name);
+    void renamePresetConfirmed (int result, juce::AlertWindow& window, const juce::String& oldName);
+    void deletePresetConfirmed (int result, const juce::String& name);
+    void renamePatternConfirmed (int result, const juce::String& oldName, juce::AlertWindow& window);
+    void deletePatternConfirmed (int result, const juce::String& name);
+    void patternSaved (const juce::String& name, const std::vector<int>& steps, bool overwrite);
+
+    // The pattern browser's callbacks.
+    void onPatternSelected (const juce::String& name);
+    void onLoadPattern (const juce::String& name);
+    void onPatternEdited (const juce::String& name, const std::vector<int>& steps);
+    void onPatternBrowserClosed();
+
+    /** A typed preset name's file, or a warning saying why the name cannot be used. */
+    std::optional<juce::File> presetFileOrWarn (const juce::String& name, const juce::String& dialogTitle);
+
+    /** Runs an action with this editor only while it still exists: dialog answers, call-out boxes and
+        the update check may arrive after the host has closed it. */
+    template <typename Action>
+    auto whileOpen (Action action)
+    {
+        return [safe = juce::Component::SafePointer<LumovanceAudioProcessorEditor> (this),
+                action = std::move (action)] (auto&&... args)
+        {
+            if (auto* editor = safe.getComponent())
+                action (*editor, std::forward<decltype (args)> (args)...);
+        };
+    }
 
     // The world view.
     juce::Point<float> launchMarkerCentre() const noexcept;
@@ -146,8 +204,8 @@ private:
 
     LumovanceAudioProcessor& processor;
 
-    // The standalone app's devices, which the set-up panel works through; before the panel.
-    std::unique_ptr<DeviceAccess> standaloneDevices;
+    // What the editor reaches outside the plug-in; the devices come before the panel that uses them.
+    EditorEnvironment environment;
     std::unique_ptr<StandaloneSetupComponent> setupPanel;
     std::unique_ptr<MidiChannelSelectorComponent> channelSelector;
 
@@ -184,6 +242,9 @@ private:
 
     // The balls copied for the current paint; kept so that painting reuses its storage.
     std::vector<PaintedBall> paintedBalls;
+
+    // Last, so its dialogs close first when the editor goes.
+    EditorDialogs dialogs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LumovanceAudioProcessorEditor)
 };

@@ -37,9 +37,13 @@ done
 
 sleep 2
 kill -0 "$pid" || { echo "the app ended early"; cat "$home/app.log"; exit 1; }
-import -window "$window" "$shot"
 
-read -r width height < <(identify -format '%w %h\n' "$shot")
+# The whole screen, cut to the window: capturing the window itself makes ImageMagick raise it and
+# wait for it while holding the X server, which can stall every other client of a shared display.
+read -r x y width height < <(xwininfo -id "$window" \
+    | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+           /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')
+import -silent -window root -crop "${width}x${height}+${x}+${y}" +repage "$shot"
 echo "window $width x $height, picture in $shot"
 [ "$width" -ge 800 ] && [ "$height" -ge 600 ] || { echo "the window is smaller than the editor"; exit 1; }
 

@@ -44,6 +44,21 @@ void DisplayForTests::pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+bool DisplayForTests::pumpUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+        pumpMessages (10);
+    }
+
+    return true;
+}
+
 juce::Component* DisplayForTests::topModalComponent()
 {
     return juce::ModalComponentManager::getInstance()->getModalComponent (0);

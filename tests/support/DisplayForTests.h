@@ -19,6 +19,10 @@ bool displayAvailable();
 /** Runs the message loop for a while, so that posted clicks, async dialogs and deletions happen. */
 void pumpMessages (int milliseconds = 50);
 
+/** Runs the message loop until the condition holds, at most for the time-out; whether it came to hold.
+    Slow machines may need more than one turn of the loop for a chain of posted messages. */
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 3000);
+
 /** The newest open modal component (an alert box, a dialog window), or nullptr. */
 juce::Component* topModalComponent();
 

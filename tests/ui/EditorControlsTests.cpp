@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P (FiveKnobs, KnobBindingTest,
                                              KnobCase { "Decay", KnobIndex::decay, "decay", 0.5f },
                                              KnobCase { "Velocity", KnobIndex::velocity, "velocity", 64.0f },
                                              KnobCase { "Time", KnobIndex::time, "time", 1.5f }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (EditorTest, TurningTheGravityKnobChangesTheWorldAtOnce)
 {
@@ -198,7 +198,7 @@ TEST (EditorOpening, PushesTheParametersThatDifferFromTheControlsIntoTheEngine)
     engine.setParameter ("collision", 1.0f);
     engine.processor.setMonoMode (false); // as if something had switched it off behind the parameter's back
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (engine.processor.createEditorIfNeeded());
+    auto editor = std::make_unique<LumovanceAudioProcessorEditor> (engine.processor, testEnvironment());
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
 
     // Mono was already on in the button before its attachment: its handler does not run.
@@ -217,13 +217,11 @@ TEST (EditorLifetime, AClosedEditorLeavesNothingBehindInTheProcessor)
     EngineHarness engine;
 
     {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (engine.processor.createEditorIfNeeded());
+        auto editor = std::make_unique<LumovanceAudioProcessorEditor> (engine.processor, testEnvironment());
         engine.processor.setPatternEntryActive (true);
         engine.run ({ E::noteOn (1, 64, 100, 0) }); // a pattern-entry note on its way to the editor
         engine.processor.editorBeingDeleted (editor.get());
     }
-
-    EXPECT_EQ (engine.processor.getActiveEditor(), nullptr);
 
     // The note posted for the closed editor goes nowhere, and pattern entry ended with the editor, so
     // the next note launches a ball again.
@@ -240,7 +238,7 @@ TEST (EditorLifetime, TheFirstTickOfTheFirstEditorStartsUpOnce)
 
     for (int opening = 0; opening < 2; ++opening)
     {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (engine.processor.createEditorIfNeeded());
+        auto editor = std::make_unique<LumovanceAudioProcessorEditor> (engine.processor, testEnvironment());
         juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
 
         EXPECT_TRUE (engine.processor.hasEditorStarted());

@@ -63,6 +63,21 @@ private:
     juce::AudioProcessor& watched;
 };
 
+/** The editor's outside world in a test: no devices, a version document nobody serves (the connection is
+    refused at once), and a browser that only notes the pages it was asked to open. */
+inline EditorEnvironment testEnvironment (juce::StringArray* openedPages = nullptr)
+{
+    EditorEnvironment environment;
+    environment.versionDocument = juce::URL ("http://127.0.0.1:1/brightfold/rebounda-version.json");
+    environment.versionCheckTimeoutMs = 1000;
+    environment.openWebPage = [openedPages] (const juce::URL& page)
+    {
+        if (openedPages != nullptr)
+            openedPages->add (page.toString (true));
+    };
+    return environment;
+}
+
 /** A prepared engine (fresh processor, Default preset, 48 kHz, 512-sample blocks) with an editor on it,
     each test in its own home folder. The editor is deleted as a host deletes it. */
 class EditorTest : public ::testing::Test
@@ -72,7 +87,10 @@ protected:
 
     ~EditorTest() override { closeEditor(); }
 
-    void openEditor() { editor.reset (new LumovanceAudioProcessorEditor (engine.processor)); }
+    void openEditor()
+    {
+        editor.reset (new LumovanceAudioProcessorEditor (engine.processor, testEnvironment (&openedPages)));
+    }
 
     void closeEditor()
     {
@@ -96,5 +114,6 @@ protected:
 
     ScopedTestHome home;
     EngineHarness engine;
+    juce::StringArray openedPages;
     std::unique_ptr<LumovanceAudioProcessorEditor> editor;
 };

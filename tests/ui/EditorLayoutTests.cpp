@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P (
         LayoutCase { "PatternsButton", [] (auto& e) { return buttonNamed (e, "Patterns"); }, { 590, 156, 75, 22 } },
         LayoutCase { "WallsLabel", [] (auto& e) { return labelWithText (e, "WALLS"); }, { 675, 142, 79, 14 } },
         LayoutCase { "WallsButton", [] (auto& e) { return buttonNamed (e, "Panic"); }, { 677, 156, 75, 22 } }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (EditorTest, OpensAt800By600OnAFreshProcessorWithEveryPanelClosed)
 {
@@ -189,7 +189,9 @@ protected:
         devices = access.get();
         devices->setInputs ({ "Keys" });
         devices->setOutputs ({ "Synth" });
-        editor = std::make_unique<LumovanceAudioProcessorEditor> (*processor, std::move (access));
+        auto environment = testEnvironment();
+        environment.standaloneDevices = std::move (access);
+        editor = std::make_unique<LumovanceAudioProcessorEditor> (*processor, std::move (environment));
     }
 
     ScopedTestHome home;

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P (DefaultPreset, WallHandleTest,
                                              HandleCase { "TopRight", false, true, { 638.1f, 212.8f } },
                                              HandleCase { "BottomLeft", true, false, { 342.9f, 564.8f } },
                                              HandleCase { "BottomRight", false, false, { 457.1f, 564.8f } }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (WorldViewTest, TheLaunchMarkerPointsRightFromBesideTheLeftWall)
 {
@@ -101,7 +101,7 @@ TEST_F (WorldViewTest, TheWallsAreDrawnFromTheirGeometryBeforeTheFirstPreparatio
 {
     // A processor that no host has prepared yet still has walls where its widths put them.
     LumovanceAudioProcessor unprepared;
-    LumovanceAudioProcessorEditor view (unprepared);
+    LumovanceAudioProcessorEditor view (unprepared, testEnvironment());
     const auto walls = unprepared.getWallGeometry();
 
     EXPECT_FLOAT_EQ (walls.leftTopX, 0.7f);
