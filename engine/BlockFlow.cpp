@@ -597,7 +597,7 @@ bool BlockFlow::publishSnapshot()
         snapshot.radius = PhysicsWorld::ballRadius;
 
         const auto* ball = PhysicsWorld::ballStateOf (body);
-        snapshot.state.copyFrom (ball != nullptr ? *ball : unclaimedBody);
+        snapshot.state.updateFrom (ball != nullptr ? *ball : unclaimedBody);
     }
 
     ballSnapshots.resize (count);
