@@ -3,7 +3,10 @@
 #include "engine/NoteRecords.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 /** One note that a ball started. */
 struct BallNote
@@ -47,59 +50,29 @@ struct BallState
     void copyFrom (const BallState& source) noexcept
     {
         const auto notesToCopy = std::max (noteCount, source.noteCount);
-
-        held = source.held;
-        heldSamples = source.heldSamples;
-        releaseSamples = source.releaseSamples;
-        inputChannel = source.inputChannel;
-        inputNote = source.inputNote;
-        launchNoteId = source.launchNoteId;
-        currentNote = source.currentNote;
+        copyFieldsFrom (source);
         std::copy (source.notes, source.notes + notesToCopy, notes);
-        noteCount = source.noteCount;
-        bounceCount = source.bounceCount;
-        velocity = source.velocity;
-        released = source.released;
-        hitPending = source.hitPending;
-        collisionEnabled = source.collisionEnabled;
-        lastBounce = source.lastBounce;
-        lastNote = source.lastNote;
-        baseNote = source.baseNote;
     }
 
-    /** copyFrom for a copy made earlier, perhaps of the same ball. A ball's notes are only ever
-        appended, and a note that has stopped sounding never changes again, so of the same ball's
-        notes only those from the copy's first sounding one on need copying. */
-    void updateFrom (const BallState& source) noexcept
+    /** copyFrom for a copy made earlier, perhaps of the same ball. settledNotes counts this copy's
+        leading notes that have stopped sounding, and is kept up to date here: a ball's notes are
+        only ever appended and a note that stopped sounding never changes again, so of the same
+        ball's notes only those from there on need copying. */
+    void updateFrom (const BallState& source, int& settledNotes) noexcept
     {
-        if (launchNoteId != source.launchNoteId || noteCount > source.noteCount)
+        if (launchNoteId != source.launchNoteId || noteCount > source.noteCount || settledNotes > noteCount)
         {
             copyFrom (source);
-            return;
+            settledNotes = 0;
+        }
+        else
+        {
+            std::copy (source.notes + settledNotes, source.notes + source.noteCount, notes + settledNotes);
+            copyFieldsFrom (source);
         }
 
-        auto first = 0;
-
-        while (first < noteCount && ! notes[first].sounding)
-            ++first;
-
-        std::copy (source.notes + first, source.notes + source.noteCount, notes + first);
-
-        held = source.held;
-        heldSamples = source.heldSamples;
-        releaseSamples = source.releaseSamples;
-        inputChannel = source.inputChannel;
-        inputNote = source.inputNote;
-        currentNote = source.currentNote;
-        noteCount = source.noteCount;
-        bounceCount = source.bounceCount;
-        velocity = source.velocity;
-        released = source.released;
-        hitPending = source.hitPending;
-        collisionEnabled = source.collisionEnabled;
-        lastBounce = source.lastBounce;
-        lastNote = source.lastNote;
-        baseNote = source.baseNote;
+        while (settledNotes < noteCount && ! notes[settledNotes].sounding)
+            ++settledNotes;
     }
 
     /** Back to the construction values, for the record's next ball. */
@@ -107,6 +80,13 @@ struct BallState
     {
         static const BallState fresh {};
         copyFrom (fresh);
+    }
+
+private:
+    /** Every field before the note table, in one copy. */
+    void copyFieldsFrom (const BallState& source) noexcept
+    {
+        std::memcpy (static_cast<void*> (this), &source, offsetof (BallState, notes));
     }
 };
 
@@ -118,3 +98,6 @@ struct BallSnapshot
     float radius = 0.0f;
     BallState state;
 };
+
+static_assert (std::is_trivially_copyable_v<BallState> && std::is_standard_layout_v<BallState>,
+               "BallState::copyFieldsFrom copies the fields before the note table as bytes");
