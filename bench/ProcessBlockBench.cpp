@@ -1,15 +1,17 @@
 // What processBlock costs per block with live balls, beside a bare Box2D world with the same walls
-// and balls stepped the same number of times. Run with scripts/bench.
+// and balls stepped the same number of times, the two run in turns. Run with scripts/bench.
 
 #include "engine/LumovanceAudioProcessor.h"
 #include "support/ProcessorInternals.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -183,44 +185,58 @@ private:
 
 //==============================================================================
 template <typename World>
-void runBlocks (benchmark::State& state)
+double secondsFor (World& world, int blocks)
+{
+    const auto start = std::chrono::steady_clock::now();
+
+    for (int i = 0; i < blocks; ++i)
+        world.runBlock();
+
+    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+}
+
+/** One case: the engine and the bare world side by side, run in turns of 64 blocks, each turn
+    timed on its own. Both meet the same machine, so their ratio holds on a shared machine whose
+    speed drifts, where two separate runs would measure the neighbours as much as the code. */
+void BM_EngineAgainstBareBox2D (benchmark::State& state)
 {
     const auto balls = (int) state.range (0);
     const auto blockSize = (int) state.range (1);
-    World world (balls, blockSize);
+    EngineWorld engine (balls, blockSize);
+    BareWorld bare (balls, blockSize);
 
     // Settle first: launches and their first bounces are not what a steady block costs.
     for (int i = 0; i < 200; ++i)
     {
-        world.runBlock();
-        world.topUp();
+        engine.runBlock();
+        engine.topUp();
+        bare.runBlock();
+        bare.topUp();
     }
 
-    int blocks = 0;
+    constexpr int blocksPerTurn = 64;
+    double engineSeconds = 0.0, bareSeconds = 0.0;
+    int64_t turns = 0;
 
     for (auto _ : state)
     {
-        world.runBlock();
+        const auto engineTurn = secondsFor (engine, blocksPerTurn);
+        const auto bareTurn = secondsFor (bare, blocksPerTurn);
+        state.SetIterationTime (engineTurn + bareTurn);
+        engineSeconds += engineTurn;
+        bareSeconds += bareTurn;
+        ++turns;
 
-        if (++blocks % 64 == 0)
-        {
-            state.PauseTiming();
-            world.topUp();
-            state.ResumeTiming();
-        }
+        // Untimed: new balls for those that left.
+        engine.topUp();
+        bare.topUp();
     }
 
+    const auto blocks = (double) turns * blocksPerTurn;
     state.counters["balls"] = balls;
     state.counters["block"] = blockSize;
-}
-
-void BM_Engine (benchmark::State& state)
-{
-    runBlocks<EngineWorld> (state);
-}
-void BM_BareBox2D (benchmark::State& state)
-{
-    runBlocks<BareWorld> (state);
+    state.counters["engine_us"] = engineSeconds / blocks * 1.0e6;
+    state.counters["bare_us"] = bareSeconds / blocks * 1.0e6;
 }
 
 void cases (benchmark::internal::Benchmark* b)
@@ -229,11 +245,11 @@ void cases (benchmark::internal::Benchmark* b)
         for (auto block : { 64, 512 })
             b->Args ({ balls, block });
 
-    b->Unit (benchmark::kMicrosecond);
+    b->UseManualTime();
+    b->Unit (benchmark::kMillisecond);
 }
 
-BENCHMARK (BM_Engine)->Apply (cases);
-BENCHMARK (BM_BareBox2D)->Apply (cases);
+BENCHMARK (BM_EngineAgainstBareBox2D)->Apply (cases);
 
 //==============================================================================
 /** Prints, after the usual table, engine / bare Box2D and the real-time load per case. */
@@ -255,9 +271,8 @@ public:
 
             const auto balls = (int) run.counters.at ("balls");
             const auto block = (int) run.counters.at ("block");
-            const auto seconds = run.GetAdjustedCPUTime() * 1.0e-6; // microseconds per block
-            auto& entry = results[{ balls, block }];
-            (run.benchmark_name().rfind ("BM_Engine", 0) == 0 ? entry.engine : entry.bare) = seconds;
+            results[{ balls, block }] = { run.counters.at ("engine_us") * 1.0e-6,
+                                          run.counters.at ("bare_us") * 1.0e-6 };
         }
     }
 

@@ -3,7 +3,10 @@
 #include "engine/NoteRecords.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 /** One note that a ball started. */
 struct BallNote
@@ -28,7 +31,6 @@ struct BallState
     int32_t inputNote = -1;
     int64_t launchNoteId = 0;
     SoundingNote currentNote;
-    BallNote notes[maxNotes];
     int32_t noteCount = 0;
     int32_t bounceCount = 0;
     float velocity = 100.0f;
@@ -39,29 +41,38 @@ struct BallState
     int32_t lastNote = 0;
     int32_t baseNote = 0;
 
+    // Last: every block reads the fields above of every ball, and they then share a few cache
+    // lines instead of lying on both sides of this 3 KB table.
+    BallNote notes[maxNotes];
+
     /** Copies another record without copying the whole note table: entries past noteCount always hold
         the construction values, so only those that either record used need copying. */
     void copyFrom (const BallState& source) noexcept
     {
         const auto notesToCopy = std::max (noteCount, source.noteCount);
-
-        held = source.held;
-        heldSamples = source.heldSamples;
-        releaseSamples = source.releaseSamples;
-        inputChannel = source.inputChannel;
-        inputNote = source.inputNote;
-        launchNoteId = source.launchNoteId;
-        currentNote = source.currentNote;
+        copyFieldsFrom (source);
         std::copy (source.notes, source.notes + notesToCopy, notes);
-        noteCount = source.noteCount;
-        bounceCount = source.bounceCount;
-        velocity = source.velocity;
-        released = source.released;
-        hitPending = source.hitPending;
-        collisionEnabled = source.collisionEnabled;
-        lastBounce = source.lastBounce;
-        lastNote = source.lastNote;
-        baseNote = source.baseNote;
+    }
+
+    /** copyFrom for a copy made earlier, perhaps of the same ball. settledNotes counts this copy's
+        leading notes that have stopped sounding, and is kept up to date here: a ball's notes are
+        only ever appended and a note that stopped sounding never changes again, so of the same
+        ball's notes only those from there on need copying. */
+    void updateFrom (const BallState& source, int& settledNotes) noexcept
+    {
+        if (launchNoteId != source.launchNoteId || noteCount > source.noteCount || settledNotes > noteCount)
+        {
+            copyFrom (source);
+            settledNotes = 0;
+        }
+        else
+        {
+            std::copy (source.notes + settledNotes, source.notes + source.noteCount, notes + settledNotes);
+            copyFieldsFrom (source);
+        }
+
+        while (settledNotes < noteCount && ! notes[settledNotes].sounding)
+            ++settledNotes;
     }
 
     /** Back to the construction values, for the record's next ball. */
@@ -69,6 +80,13 @@ struct BallState
     {
         static const BallState fresh {};
         copyFrom (fresh);
+    }
+
+private:
+    /** Every field before the note table, in one copy. */
+    void copyFieldsFrom (const BallState& source) noexcept
+    {
+        std::memcpy (static_cast<void*> (this), &source, offsetof (BallState, notes));
     }
 };
 
@@ -80,3 +98,6 @@ struct BallSnapshot
     float radius = 0.0f;
     BallState state;
 };
+
+static_assert (std::is_trivially_copyable_v<BallState> && std::is_standard_layout_v<BallState>,
+               "BallState::copyFieldsFrom copies the fields before the note table as bytes");

@@ -42,6 +42,7 @@ void BlockFlow::prepare()
         // The editor may be copying the snapshots; the audio thread is not running now.
         const juce::SpinLock::ScopedLockType lock (ballSnapshotLock);
         ballSnapshots.reserve ((size_t) reservedBalls);
+        snapshotSettledNotes.reserve ((size_t) reservedBalls);
     }
 
     stepAccumulator = 0.0;
@@ -619,19 +620,24 @@ bool BlockFlow::publishSnapshot()
             continue;
 
         if (count == ballSnapshots.size())
+        {
             ballSnapshots.emplace_back();
+            snapshotSettledNotes.push_back (0);
+        }
 
-        auto& snapshot = ballSnapshots[count++];
+        const auto index = count++;
+        auto& snapshot = ballSnapshots[index];
         const auto position = body->GetPosition();
         snapshot.x = position.x;
         snapshot.y = position.y;
         snapshot.radius = PhysicsWorld::ballRadius;
 
         const auto* ball = PhysicsWorld::ballStateOf (body);
-        snapshot.state.copyFrom (ball != nullptr ? *ball : unclaimedBody);
+        snapshot.state.updateFrom (ball != nullptr ? *ball : unclaimedBody, snapshotSettledNotes[index]);
     }
 
     ballSnapshots.resize (count);
+    snapshotSettledNotes.resize (count);
     return true;
 }
 

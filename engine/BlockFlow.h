@@ -133,6 +133,8 @@ private:
 
     std::vector<BallSnapshot> ballSnapshots;
     juce::SpinLock ballSnapshotLock;
+    // Per snapshot: how many of its leading notes have stopped sounding (see BallState::updateFrom).
+    std::vector<int> snapshotSettledNotes;
 
     PatternEntryNotes patternEntryNotes;
     std::atomic<bool> patternEntryActive { false };

@@ -222,7 +222,9 @@ private:
         {
             // The value is read after the flag: a change made in between is applied now and again
             // next time, which is harmless, since applying sets a value rather than adding to one.
-            if (changed.exchange (false, std::memory_order_acquire))
+            // Checked before it is taken: the taking is a locked instruction, and nearly every block
+            // finds nothing changed.
+            if (changed.load (std::memory_order_relaxed) && changed.exchange (false, std::memory_order_acquire))
                 apply (value.load());
         }
 

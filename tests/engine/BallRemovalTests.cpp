@@ -201,3 +201,77 @@ TEST_F (OneBallFixture, TheSnapshotListsABodyWithoutARecordWithTheConstructionVa
 
     engine.flow().getPhysics().getWorld()->DestroyBody (stray);
 }
+
+namespace
+{
+/** The snapshot is published before the block counts down its pending note-offs, which may then
+    end notes: so a note, or the current note, may have stopped sounding since; nothing else may
+    differ. */
+bool sameNote (const BallNote& copy, const BallNote& record)
+{
+    return copy.noteId == record.noteId && copy.channel == record.channel && copy.note == record.note &&
+           (copy.sounding == record.sounding || (copy.sounding && ! record.sounding)) &&
+           copy.offScheduled == record.offScheduled;
+}
+
+/** Every field and all 128 note entries, so that a copy that skips work is shown to be a full copy. */
+bool sameRecord (const BallState& copy, const BallState& record)
+{
+    for (int i = 0; i < BallState::maxNotes; ++i)
+        if (! sameNote (copy.notes[i], record.notes[i]))
+            return false;
+
+    const auto& current = copy.currentNote;
+    return copy.held == record.held && copy.heldSamples == record.heldSamples &&
+           copy.releaseSamples == record.releaseSamples && copy.inputChannel == record.inputChannel &&
+           copy.inputNote == record.inputNote && copy.launchNoteId == record.launchNoteId &&
+           current.noteId == record.currentNote.noteId && current.channel == record.currentNote.channel &&
+           current.note == record.currentNote.note &&
+           (current.active == record.currentNote.active || (current.active && ! record.currentNote.active)) &&
+           copy.noteCount == record.noteCount && copy.bounceCount == record.bounceCount &&
+           copy.velocity == record.velocity && copy.released == record.released &&
+           copy.hitPending == record.hitPending && copy.collisionEnabled == record.collisionEnabled &&
+           copy.lastBounce == record.lastBounce && copy.lastNote == record.lastNote && copy.baseNote == record.baseNote;
+}
+} // namespace
+
+TEST (BallSnapshots, EverySnapshotIsAFullCopyOfTheRecordsInBodyOrder)
+{
+    // Launches, releases and removals keep moving the balls between the snapshot's slots, whose
+    // copies are brought up to date rather than made anew.
+    EngineHarness engine (48000.0, 128);
+    engine.setParameter ("time", 2.0f);
+    const BallState fresh;
+    size_t checked = 0;
+
+    for (int block = 0; block < 3000; ++block)
+    {
+        Events input;
+
+        if (block % 9 == 0)
+            input.push_back (E::noteOn (1 + block % 3, 40 + block % 30, 20 + block % 100, block % 128));
+
+        if (block % 13 == 5)
+            input.push_back (E::noteOff (1 + (block - 5) % 3, 40 + (block - 5) % 30, 7));
+
+        engine.run (input);
+
+        const auto snapshots = engine.processor.copyBallSnapshots();
+        size_t index = 0;
+
+        for (auto* body = engine.flow().getPhysics().getWorld()->GetBodyList(); body != nullptr; body = body->GetNext())
+        {
+            if (body->GetType() != b2_dynamicBody)
+                continue;
+
+            ASSERT_LT (index, snapshots.size());
+            const auto* record = PhysicsWorld::ballStateOf (body);
+            ASSERT_TRUE (sameRecord (snapshots[index++].state, record != nullptr ? *record : fresh)) << block;
+            ++checked;
+        }
+
+        ASSERT_EQ (index, snapshots.size());
+    }
+
+    EXPECT_GT (checked, 5000u);
+}
