@@ -1,28 +1,45 @@
 #!/usr/bin/env bash
-# Starts the built standalone app on the current display, as a musician would, and checks that its
-# window shows the whole editor: 800 x 600 below the window's title bar, with the walls' handles drawn
-# in the accent colour where the editor puts them.
+# Starts the built standalone app on a virtual display of its own, as a musician would, and checks
+# that its window shows the whole editor: 800 x 600 below the window's title bar, with the walls'
+# handles drawn in the accent colour where the editor puts them.
 #
 #   standalone-window-test.sh APP OUTPUT.png
 set -euo pipefail
 app="$1"
 shot="$2"
 
-if [ -z "${DISPLAY:-}" ]; then
-    echo "needs an X display (run under xvfb-run)"
-    exit 77
-fi
+command -v Xvfb > /dev/null || { echo "needs Xvfb"; exit 77; }
 
 home="$(mktemp -d)"
 cleanup() {
-    if [ -n "${pid:-}" ]; then
-        kill "$pid" 2> /dev/null || true
-        wait "$pid" 2> /dev/null || true
-    fi
+    for process in ${pid:-} ${server:-}; do
+        kill "$process" 2> /dev/null || true
+        wait "$process" 2> /dev/null || true
+    done
     rm -rf "$home"
 }
 trap cleanup EXIT
 export HOME="$home" XDG_CONFIG_HOME="$home/.config"
+
+# A virtual display of its own: other tests open windows at the same time, some of them named
+# Rebounda too, and the picture below is taken of the whole screen.
+for number in $(shuf -i 200-999 -n 20); do
+    [ -e "/tmp/.X$number-lock" ] && continue
+    Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp > "$home/xvfb.log" 2>&1 &
+    server=$!
+    for _ in $(seq 1 50); do
+        xdpyinfo -display ":$number" > /dev/null 2>&1 && break
+        kill -0 "$server" 2> /dev/null || break
+        sleep 0.1
+    done
+    if xdpyinfo -display ":$number" > /dev/null 2>&1; then
+        export DISPLAY=":$number"
+        break
+    fi
+    wait "$server" 2> /dev/null || true
+    server=""
+done
+[ -n "${server:-}" ] || { echo "no virtual display could be started"; cat "$home/xvfb.log"; exit 1; }
 
 "$app" > "$home/app.log" 2>&1 &
 pid=$!
@@ -39,7 +56,7 @@ sleep 2
 kill -0 "$pid" || { echo "the app ended early"; cat "$home/app.log"; exit 1; }
 
 # The whole screen, cut to the window: capturing the window itself makes ImageMagick raise it and
-# wait for it while holding the X server, which can stall every other client of a shared display.
+# wait for it while holding the X server, which can stall the app.
 read -r x y width height < <(xwininfo -id "$window" \
     | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
            /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 
 namespace
@@ -120,6 +121,10 @@ void CapturingLogger::logMessage (const juce::String& message)
 //==============================================================================
 int main (int argc, char** argv)
 {
+    // A peer that has gone (a client of the tests' local HTTP server, the X server) must make a write
+    // fail, not end the test program.
+    std::signal (SIGPIPE, SIG_IGN);
+
     isolateHome();
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment());

@@ -212,7 +212,7 @@ protected:
         options.resizable = false;
         options.useBottomRightCornerResizer = false;
         options.launchAsync();
-        DisplayForTests::pumpMessages (50);
+        DisplayForTests::pumpUntil ([] { return DisplayForTests::modalComponentCount() == 1; });
 
         EXPECT_EQ (DisplayForTests::modalComponentCount(), 1);
         return shown;
@@ -223,7 +223,9 @@ protected:
     /** The window is gone and has deleted the dialog with it. */
     void expectClosed (const juce::Component::SafePointer<SavePatternDialogComponent>& dialog)
     {
-        DisplayForTests::pumpMessages (50);
+        // Closing takes a chain of posted messages, which a loaded machine may deliver slowly.
+        DisplayForTests::pumpUntil ([&dialog]
+                                    { return DisplayForTests::modalComponentCount() == 0 && dialog == nullptr; });
         EXPECT_EQ (DisplayForTests::modalComponentCount(), 0);
         EXPECT_EQ (dialog.getComponent(), nullptr);
     }
