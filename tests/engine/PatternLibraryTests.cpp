@@ -247,7 +247,8 @@ TEST_F (PatternLibraryTest, SaveWritesTheLayoutAndRoundTripsAnyName)
 {
     loadFrom (threeEntries);
 
-    const auto special = juce::String (juce::CharPointer_UTF8 ("\xc3\x9cber <&\"'> \xe9\x9f\xb3"));
+    const auto special = juce::String (juce::CharPointer_UTF8 ("\xc3\x9c"
+                                                               "ber <&\"'> \xe9\x9f\xb3"));
     ASSERT_TRUE (library.addOrReplacePattern (special, { -48, 48, -99 }, false));
 
     const auto text = file.loadFileAsString();

@@ -35,6 +35,13 @@ inline void deliverPostedMessages()
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 }
 
+/** The direct child button with this component name, or nullptr: the editor names its icon and
+    toggle buttons ("Setup", "Mono", ...) and shows other texts on them. */
+inline juce::Button* findButtonNamed (juce::Component& parent, const juce::String& name)
+{
+    return findChild<juce::Button> (parent, [&name] (juce::Button& b) { return b.getName() == name; });
+}
+
 /** Clicks a button the way the framework does for a user's click: the click is posted to the message
     queue, which is then run until it has been delivered. */
 inline void clickButton (juce::Button& button)

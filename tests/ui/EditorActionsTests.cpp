@@ -28,13 +28,6 @@ protected:
         return LumovanceAudioProcessor::getPresetFolder().getChildFile (fileName);
     }
 
-    juce::Button& headerButton (const juce::String& name)
-    {
-        auto* button = findChild<juce::Button> (*editor, [&name] (juce::Button& b) { return b.getName() == name; });
-        EXPECT_NE (button, nullptr) << name;
-        return *button;
-    }
-
     juce::TextButton& presetNameButton()
     {
         return *findChild<juce::TextButton> (*editor, [this] (juce::TextButton& b)
@@ -94,7 +87,7 @@ protected:
 
     void savePresetAs (const juce::String& typed)
     {
-        clickButton (headerButton ("Save"));
+        clickButton (editorButton ("Save"));
         enter ("presetNameField", typed, "Save");
     }
 };
@@ -105,7 +98,7 @@ protected:
 
 TEST_F (EditorDialogTest, SaveOffersTheLoadedPresetsNameAndWritesTheTrimmedNameWithoutItsEnding)
 {
-    clickButton (headerButton ("Save"));
+    clickButton (editorButton ("Save"));
     auto* dialog = waitForAlert();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getName(), "Save Preset");
@@ -184,9 +177,9 @@ TEST_F (EditorDialogTest, LoadingAPresetBringsTheWholeEditorInLineWithoutTouchin
     presetBrowser().onLoad ("Champagne");
 
     EXPECT_TRUE (engine.processor.getBallCollisions());
-    EXPECT_EQ (headerButton ("Collide").getButtonText(), "ON");
+    EXPECT_EQ (editorButton ("Collide").getButtonText(), "ON");
     EXPECT_EQ (editor->getUiColour(), juce::Colour (0xffe6e6fa));
-    EXPECT_EQ (dynamic_cast<juce::TextButton&> (headerButton ("Patterns")).getButtonText(), "Add9");
+    EXPECT_EQ (dynamic_cast<juce::TextButton&> (editorButton ("Patterns")).getButtonText(), "Add9");
     EXPECT_EQ (patternBrowser().getActivePatternName(), "Add9");
     EXPECT_EQ (presetNameButton().getButtonText(), "Champagne");
     EXPECT_FALSE (SettingsFile::getFile().existsAsFile() &&
@@ -248,7 +241,7 @@ TEST_F (EditorDialogTest, DeletingAPresetAsksAndRemovesItsFile)
 
 TEST_F (EditorDialogTest, APaletteChoiceIsStoredAtOnceAndRecoloursTheEditor)
 {
-    clickButton (headerButton ("Colours"));
+    clickButton (editorButton ("Colours"));
     auto* palette = findChild<PalettePopupComponent> (*findChild<juce::CallOutBox> (*editor));
     ASSERT_NE (palette, nullptr);
     writeComponentPng (*editor, "Editor-palette-open.png");
@@ -273,7 +266,7 @@ TEST_F (EditorDialogTest, APaletteChoiceIsStoredAtOnceAndRecoloursTheEditor)
 
 TEST_F (EditorDialogTest, NotesPlayedDuringPatternEntryBecomeTheCustomPattern)
 {
-    clickButton (headerButton ("Patterns"));
+    clickButton (editorButton ("Patterns"));
     ASSERT_TRUE (patternBrowser().isVisible());
     clickButton (*findTextButton (patternBrowser(), "New"));
 
@@ -303,16 +296,16 @@ TEST_F (EditorDialogTest, NotesPlayedDuringPatternEntryBecomeTheCustomPattern)
 
 TEST_F (EditorDialogTest, ClosingThePatternBrowserWithoutLoadTakesThePreviewBack)
 {
-    clickButton (headerButton ("Patterns"));
+    clickButton (editorButton ("Patterns"));
     patternBrowser().onPatternSelected ("Fifth");
     EXPECT_EQ (engine.processor.getCurrentPatternName(), "Fifth");
 
     clickButton (*findTextButton (patternBrowser(), "X"));
     EXPECT_EQ (engine.processor.getCurrentPatternName(), "Major Triad Oct");
     EXPECT_EQ (engine.processor.getCurrentPatternSteps(), (std::vector<int32_t> { 0, 4, 7, 12 }));
-    EXPECT_EQ (dynamic_cast<juce::TextButton&> (headerButton ("Patterns")).getButtonText(), "Major Triad Oct");
+    EXPECT_EQ (dynamic_cast<juce::TextButton&> (editorButton ("Patterns")).getButtonText(), "Major Triad Oct");
 
-    clickButton (headerButton ("Patterns"));
+    clickButton (editorButton ("Patterns"));
     patternBrowser().onPatternSelected ("Fifth");
     patternBrowser().onLoadPattern ("Fifth");
     clickButton (*findTextButton (patternBrowser(), "X"));
@@ -321,7 +314,7 @@ TEST_F (EditorDialogTest, ClosingThePatternBrowserWithoutLoadTakesThePreviewBack
 
 TEST_F (EditorDialogTest, RenamingAPatternToATakenNameShowsWhy)
 {
-    clickButton (headerButton ("Patterns"));
+    clickButton (editorButton ("Patterns"));
     patternBrowser().onRenamePattern ("Fifth");
     expectAlert ("Rename Pattern", "Enter a new name for \"Fifth\":", { "Rename", "Cancel" });
     enter ("newName", "Fourth", "Rename");
@@ -334,7 +327,7 @@ TEST_F (EditorDialogTest, RenamingAPatternToATakenNameShowsWhy)
 
 TEST_F (EditorDialogTest, RenamingTheCurrentPatternKeepsItsStepsUnderTheNewName)
 {
-    clickButton (headerButton ("Patterns"));
+    clickButton (editorButton ("Patterns"));
     patternBrowser().onLoadPattern ("Fifth");
 
     patternBrowser().onRenamePattern ("Fifth");
@@ -343,12 +336,12 @@ TEST_F (EditorDialogTest, RenamingTheCurrentPatternKeepsItsStepsUnderTheNewName)
     EXPECT_EQ (engine.processor.getCurrentPatternName(), "Power");
     EXPECT_EQ (engine.processor.getCurrentPatternSteps(),
                engine.processor.getPatternLibrary().getPattern ("Power")->steps);
-    EXPECT_EQ (dynamic_cast<juce::TextButton&> (headerButton ("Patterns")).getButtonText(), "Power");
+    EXPECT_EQ (dynamic_cast<juce::TextButton&> (editorButton ("Patterns")).getButtonText(), "Power");
 }
 
 TEST_F (EditorDialogTest, DeletingTheCurrentPatternFallsBack)
 {
-    clickButton (headerButton ("Patterns"));
+    clickButton (editorButton ("Patterns"));
     patternBrowser().onLoadPattern ("Fifth");
 
     patternBrowser().onDeletePattern ("Fifth");
@@ -359,7 +352,7 @@ TEST_F (EditorDialogTest, DeletingTheCurrentPatternFallsBack)
     EXPECT_EQ (engine.processor.getPatternLibrary().findPattern ("Fifth"), -1);
     EXPECT_EQ (engine.processor.getCurrentPatternName(), "Custom");
     EXPECT_EQ (engine.processor.getCurrentPatternSteps(), (std::vector<int32_t> { 0, 4, 7, 12 }));
-    EXPECT_EQ (dynamic_cast<juce::TextButton&> (headerButton ("Patterns")).getButtonText(), "Custom");
+    EXPECT_EQ (dynamic_cast<juce::TextButton&> (editorButton ("Patterns")).getButtonText(), "Custom");
 
     // With a "Major Triad Oct" in the library, deleting the current pattern goes back to it.
     engine.processor.getPatternLibrary().addOrReplacePattern ("Major Triad Oct", { 0, 4, 7, 12, 16 }, false);
@@ -372,7 +365,7 @@ TEST_F (EditorDialogTest, DeletingTheCurrentPatternFallsBack)
 
 TEST_F (EditorDialogTest, SavingAPatternStoresItWithoutPlayingIt)
 {
-    clickButton (headerButton ("Patterns"));
+    clickButton (editorButton ("Patterns"));
     patternBrowser().onSavePattern ("Riff", { 0, 7, -99, 12 });
 
     auto* window = dynamic_cast<juce::DialogWindow*> (DisplayForTests::topModalComponent());
@@ -389,7 +382,7 @@ TEST_F (EditorDialogTest, SavingAPatternStoresItWithoutPlayingIt)
 
 TEST_F (EditorDialogTest, APatternSaveThatCannotBeWrittenSaysSo)
 {
-    clickButton (headerButton ("Patterns"));
+    clickButton (editorButton ("Patterns"));
     patternBrowser().onSavePattern ("Riff", { 0, 7 });
     auto* window = dynamic_cast<juce::DialogWindow*> (DisplayForTests::topModalComponent());
     ASSERT_NE (window, nullptr);
@@ -409,9 +402,9 @@ TEST_F (EditorDialogTest, APatternSaveThatCannotBeWrittenSaysSo)
 
 TEST_F (EditorDialogTest, ClosingTheEditorClosesItsDialogsAndTheirAnswersGoNowhere)
 {
-    clickButton (headerButton ("Save"));
+    clickButton (editorButton ("Save"));
     ASSERT_NE (waitForAlert(), nullptr);
-    clickButton (headerButton ("Patterns"));
+    clickButton (editorButton ("Patterns"));
     patternBrowser().onSavePattern ("Riff", { 0, 7 });
     EXPECT_EQ (DisplayForTests::modalComponentCount(), 2);
 
@@ -424,12 +417,12 @@ TEST_F (EditorDialogTest, ClosingTheEditorClosesItsDialogsAndTheirAnswersGoNowhe
 
 TEST_F (EditorDialogTest, TheHelpButtonOffersTheWebsiteAndOpensItOnlyOnYes)
 {
-    clickButton (headerButton ("Tool Tips"));
+    clickButton (editorButton ("Tool Tips"));
     expectAlert ("Rebounda Website", "Visit the Rebounda website now?", { "Yes", "Cancel" });
     answer ("Cancel");
     EXPECT_TRUE (openedPages.isEmpty());
 
-    clickButton (headerButton ("Tool Tips"));
+    clickButton (editorButton ("Tool Tips"));
     answer ("Yes");
     EXPECT_EQ (openedPages, juce::StringArray { "https://www.brightfold.com/brightfold/rebounda.html" });
 }

@@ -8,13 +8,6 @@ namespace
 {
 using E = MidiEvent;
 
-juce::Button& buttonNamed (juce::Component& editor, const juce::String& name)
-{
-    auto* button = findChild<juce::Button> (editor, [&name] (juce::Button& b) { return b.getName() == name; });
-    EXPECT_NE (button, nullptr) << name;
-    return *button;
-}
-
 enum class KnobIndex;
 
 juce::Slider& knob (juce::Component& editor, KnobIndex knobIndex)
@@ -108,7 +101,7 @@ TEST_F (EditorTest, TheDynamicToggleShowsItsModeAndSetsTheLaunch)
 
 TEST_F (EditorTest, TheWallsToggleHidesTheWallsAndLetsBallsThrough)
 {
-    auto& walls = buttonNamed (*editor, "Panic");
+    auto& walls = editorButton ("Panic");
 
     clickButton (walls);
     EXPECT_EQ (walls.getButtonText(), "INVISIBLE");
@@ -126,7 +119,7 @@ TEST_F (EditorTest, TheWallsToggleHidesTheWallsAndLetsBallsThrough)
 
 TEST_F (EditorTest, TheMonoToggleSwitchesTheEngineAndItsParameter)
 {
-    auto& mono = buttonNamed (*editor, "Mono");
+    auto& mono = editorButton ("Mono");
 
     clickButton (mono);
     EXPECT_EQ (mono.getButtonText(), "MONO");
@@ -142,10 +135,10 @@ TEST_F (EditorTest, HostChangesOfTheTogglesMoveTheButtons)
     setParameterAsHost (engine.processor, "decay_after_release", 1.0f);
     pump();
 
-    EXPECT_EQ (buttonNamed (*editor, "Collide").getButtonText(), "ON");
+    EXPECT_EQ (editorButton ("Collide").getButtonText(), "ON");
     EXPECT_TRUE (engine.processor.getBallCollisions());
     EXPECT_NE (findTextButton (*editor, "DYNAMIC"), nullptr);
-    EXPECT_EQ (buttonNamed (*editor, "Mono").getButtonText(), "MONO");
+    EXPECT_EQ (editorButton ("Mono").getButtonText(), "MONO");
     EXPECT_TRUE (findTextButton (*editor, "HOLD")->getToggleState());
 }
 
@@ -186,7 +179,7 @@ TEST_F (EditorTest, TheSettingsPanelsCollisionButtonReachesTheEngineAndTheHidden
     clickButton (*collisions);
     EXPECT_EQ (parameterValue ("collision"), 1.0f);
     EXPECT_TRUE (engine.processor.getBallCollisions());
-    EXPECT_EQ (buttonNamed (*editor, "Collide").getButtonText(), "ON");
+    EXPECT_EQ (editorButton ("Collide").getButtonText(), "ON");
 }
 
 //==============================================================================
@@ -202,11 +195,11 @@ TEST (EditorOpening, PushesTheParametersThatDifferFromTheControlsIntoTheEngine)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
 
     // Mono was already on in the button before its attachment: its handler does not run.
-    EXPECT_EQ (buttonNamed (*editor, "Mono").getButtonText(), "MONO");
+    EXPECT_EQ (findButtonNamed (*editor, "Mono")->getButtonText(), "MONO");
     EXPECT_FALSE (engine.processor.getMonoMode());
 
     // The collision toggle starts off, so its attachment switches it on and its handler runs.
-    EXPECT_EQ (buttonNamed (*editor, "Collide").getButtonText(), "ON");
+    EXPECT_EQ (findButtonNamed (*editor, "Collide")->getButtonText(), "ON");
 
     engine.processor.editorBeingDeleted (editor.get());
 }

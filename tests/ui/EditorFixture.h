@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/EngineHarness.h"
+#include "ui/ChildControls.h"
 #include "support/TestEnvironment.h"
 #include "ui/LumovanceAudioProcessorEditor.h"
 
@@ -105,6 +106,14 @@ protected:
     static void pump (int milliseconds = 30)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    /** One of the editor's named buttons; the test fails when there is none. */
+    juce::Button& editorButton (const juce::String& name)
+    {
+        auto* button = findButtonNamed (*editor, name);
+        EXPECT_NE (button, nullptr) << name;
+        return *button;
     }
 
     float parameterValue (const juce::String& id)

@@ -11,11 +11,6 @@ namespace
 /** A child of the editor picked out by what it shows or by its type and place in the editor. */
 using ChildFinder = std::function<juce::Component*(LumovanceAudioProcessorEditor&)>;
 
-juce::Button* buttonNamed (LumovanceAudioProcessorEditor& editor, const juce::String& name)
-{
-    return findChild<juce::Button> (editor, [&name] (juce::Button& b) { return b.getName() == name; });
-}
-
 juce::Component* textButton (LumovanceAudioProcessorEditor& editor, const juce::String& text)
 {
     return findTextButton (editor, text);
@@ -66,15 +61,15 @@ TEST_P (EditorLayoutTest, PlacesEachChildWhereTheLayoutSays)
 INSTANTIATE_TEST_SUITE_P (
     At800By600, EditorLayoutTest,
     ::testing::Values (
-        LayoutCase { "SetupButton", [] (auto& e) { return buttonNamed (e, "Setup"); }, { 3, 2, 26, 26 } },
-        LayoutCase { "HelpButton", [] (auto& e) { return buttonNamed (e, "Tool Tips"); }, { 39, 2, 26, 26 } },
-        LayoutCase { "ColoursButton", [] (auto& e) { return buttonNamed (e, "Colours"); }, { 75, 2, 26, 26 } },
-        LayoutCase { "MonoButton", [] (auto& e) { return buttonNamed (e, "Mono"); }, { 109, 4, 46, 22 } },
-        LayoutCase { "UpdateButton", [] (auto& e) { return buttonNamed (e, "Update"); }, { 163, 2, 26, 26 } },
+        LayoutCase { "SetupButton", [] (auto& e) { return findButtonNamed (e, "Setup"); }, { 3, 2, 26, 26 } },
+        LayoutCase { "HelpButton", [] (auto& e) { return findButtonNamed (e, "Tool Tips"); }, { 39, 2, 26, 26 } },
+        LayoutCase { "ColoursButton", [] (auto& e) { return findButtonNamed (e, "Colours"); }, { 75, 2, 26, 26 } },
+        LayoutCase { "MonoButton", [] (auto& e) { return findButtonNamed (e, "Mono"); }, { 109, 4, 46, 22 } },
+        LayoutCase { "UpdateButton", [] (auto& e) { return findButtonNamed (e, "Update"); }, { 163, 2, 26, 26 } },
         LayoutCase {
             "VersionLabel", [] (auto& e) { return labelWithText (e, "Rebounda v1.0.0"); }, { 206, 0, 311, 30 } },
         LayoutCase { "PresetNameButton", [] (auto& e) { return textButton (e, "Default"); }, { 616, 2, 146, 26 } },
-        LayoutCase { "SaveButton", [] (auto& e) { return buttonNamed (e, "Save"); }, { 771, 2, 26, 26 } },
+        LayoutCase { "SaveButton", [] (auto& e) { return findButtonNamed (e, "Save"); }, { 771, 2, 26, 26 } },
         LayoutCase {
             "SettingsPanel", [] (auto& e) { return nthChild<SettingsComponent> (e, 0); }, { 20, 42, 380, 300 } },
         LayoutCase {
@@ -98,9 +93,9 @@ INSTANTIATE_TEST_SUITE_P (
         LayoutCase { "SequenceLabel", [] (auto& e) { return labelWithText (e, "SEQUENCE"); }, { 501, 142, 79, 14 } },
         LayoutCase { "ArpCombo", [] (auto& e) { return nthChild<juce::ComboBox> (e, 0); }, { 503, 156, 75, 22 } },
         LayoutCase { "PatternsLabel", [] (auto& e) { return labelWithText (e, "PATTERNS"); }, { 588, 142, 79, 14 } },
-        LayoutCase { "PatternsButton", [] (auto& e) { return buttonNamed (e, "Patterns"); }, { 590, 156, 75, 22 } },
+        LayoutCase { "PatternsButton", [] (auto& e) { return findButtonNamed (e, "Patterns"); }, { 590, 156, 75, 22 } },
         LayoutCase { "WallsLabel", [] (auto& e) { return labelWithText (e, "WALLS"); }, { 675, 142, 79, 14 } },
-        LayoutCase { "WallsButton", [] (auto& e) { return buttonNamed (e, "Panic"); }, { 677, 156, 75, 22 } }),
+        LayoutCase { "WallsButton", [] (auto& e) { return findButtonNamed (e, "Panic"); }, { 677, 156, 75, 22 } }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (EditorTest, OpensAt800By600OnAFreshProcessorWithEveryPanelClosed)
@@ -109,12 +104,13 @@ TEST_F (EditorTest, OpensAt800By600OnAFreshProcessorWithEveryPanelClosed)
     EXPECT_EQ (editor->getHeight(), 600);
 
     ASSERT_NE (textButton (*editor, "Default"), nullptr);
-    EXPECT_EQ (dynamic_cast<juce::TextButton*> (buttonNamed (*editor, "Patterns"))->getButtonText(), "Major Triad Oct");
+    EXPECT_EQ (dynamic_cast<juce::TextButton*> (findButtonNamed (*editor, "Patterns"))->getButtonText(),
+               "Major Triad Oct");
 
-    auto* mono = dynamic_cast<juce::Button*> (buttonNamed (*editor, "Mono"));
+    auto* mono = dynamic_cast<juce::Button*> (findButtonNamed (*editor, "Mono"));
     EXPECT_EQ (mono->getButtonText(), "POLY");
     EXPECT_FALSE (mono->getToggleState());
-    EXPECT_EQ (dynamic_cast<juce::Button*> (buttonNamed (*editor, "Panic"))->getButtonText(), "VISIBLE");
+    EXPECT_EQ (dynamic_cast<juce::Button*> (findButtonNamed (*editor, "Panic"))->getButtonText(), "VISIBLE");
     EXPECT_NE (textButton (*editor, "FIXED"), nullptr);
     EXPECT_NE (textButton (*editor, "HOLD"), nullptr);
     EXPECT_NE (labelWithText (*editor, "Rebounda v1.0.0"), nullptr);
@@ -124,8 +120,8 @@ TEST_F (EditorTest, OpensAt800By600OnAFreshProcessorWithEveryPanelClosed)
     EXPECT_EQ (arp->getNumItems(), 9);
 
     // Hidden: the Update button until an update is found, the collision toggle always, the panels.
-    EXPECT_FALSE (buttonNamed (*editor, "Update")->isVisible());
-    EXPECT_FALSE (buttonNamed (*editor, "Collide")->isVisible());
+    EXPECT_FALSE (findButtonNamed (*editor, "Update")->isVisible());
+    EXPECT_FALSE (findButtonNamed (*editor, "Collide")->isVisible());
     EXPECT_FALSE (nthChild<SettingsComponent> (*editor, 0)->isVisible());
     EXPECT_FALSE (nthChild<PresetBrowserComponent> (*editor, 0)->isVisible());
     EXPECT_FALSE (nthChild<PatternBrowserComponent> (*editor, 0)->isVisible());
@@ -138,13 +134,13 @@ TEST_F (EditorTest, TheHeaderButtonsOpenAndCloseTheirPanels)
     auto* settings = nthChild<SettingsComponent> (*editor, 0);
     auto* presets = nthChild<PresetBrowserComponent> (*editor, 0);
 
-    clickButton (*buttonNamed (*editor, "Setup"));
+    clickButton (*findButtonNamed (*editor, "Setup"));
     EXPECT_TRUE (settings->isVisible());
     clickButton (*findTextButton (*editor, "Default"));
     EXPECT_TRUE (presets->isVisible());
     EXPECT_TRUE (settings->isVisible()); // the panels are independent
 
-    clickButton (*buttonNamed (*editor, "Setup"));
+    clickButton (*findButtonNamed (*editor, "Setup"));
     EXPECT_FALSE (settings->isVisible());
     clickButton (*findTextButton (*editor, "Default"));
     EXPECT_FALSE (presets->isVisible());
@@ -209,7 +205,7 @@ TEST_F (StandaloneEditorTest, HostsTheSetUpPanelInATallerSettingsPanel)
     EXPECT_NE (findChild<StandaloneSetupComponent> (*settings), nullptr);
     EXPECT_EQ (findChild<MidiChannelSelectorComponent> (*settings), nullptr);
 
-    clickButton (*buttonNamed (*editor, "Setup"));
+    clickButton (*findButtonNamed (*editor, "Setup"));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     writeComponentPng (*editor, "Editor-standalone-settings.png");
 }

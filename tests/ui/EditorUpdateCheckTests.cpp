@@ -39,23 +39,9 @@ protected:
 
     ~EditorUpdateCheckTest() override { closeEditor(); }
 
-    juce::Button& updateButton()
-    {
-        return *findChildOf<juce::Button> ([] (juce::Button& b) { return b.getName() == "Update"; });
-    }
+    juce::Button& updateButton() { return *findButtonNamed (*editor, "Update"); }
 
-    juce::BubbleMessageComponent* bubble() { return findChildOf<juce::BubbleMessageComponent> ({}); }
-
-    template <typename Type>
-    Type* findChildOf (std::function<bool (Type&)> matches)
-    {
-        for (auto* child : editor->getChildren())
-            if (auto* typed = dynamic_cast<Type*> (child))
-                if (! matches || matches (*typed))
-                    return typed;
-
-        return nullptr;
-    }
+    juce::BubbleMessageComponent* bubble() { return findChild<juce::BubbleMessageComponent> (*editor); }
 
     ScopedTestHome home;
     std::unique_ptr<EngineHarness> engine = std::make_unique<EngineHarness>();
