@@ -172,6 +172,21 @@ TEST_F (EditorDialogTest, ASaveThatCannotBeWrittenSaysSoAndChangesNothing)
     EXPECT_EQ (presetNameButton().getButtonText(), "Default");
 }
 
+TEST_F (EditorDialogTest, AKeyboardWithNoRootChosenSavesTheLastRootInstead)
+{
+    auto* keyboard = findChild<NoteSetKeyboardComponent> (*editor);
+    auto* rootBox = findChild<juce::ComboBox> (*keyboard);
+    ASSERT_NE (rootBox, nullptr);
+    rootBox->setSelectedId (0, juce::dontSendNotification);
+    ASSERT_EQ (keyboard->selectedRootIndex(), -1);
+
+    savePresetAs ("No Root");
+
+    const auto saved = juce::parseXML (presetFile ("No Root.xml"));
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("root"), "0");
+}
+
 TEST_F (EditorDialogTest, LoadingAPresetBringsTheWholeEditorInLineWithoutTouchingTheSettingsFile)
 {
     presetBrowser().onLoad ("Champagne");
@@ -259,6 +274,23 @@ TEST_F (EditorDialogTest, APaletteChoiceIsStoredAtOnceAndRecoloursTheEditor)
     closeEditor();
     openEditor();
     EXPECT_EQ (editor->getUiColour(), juce::Colour (0xff00bfff));
+}
+
+TEST_F (EditorTest, AStoredColourThatWouldBeInvisibleIsReadAsAVisibleOne)
+{
+    const struct
+    {
+        const char* stored;
+        juce::uint32 shown;
+    } cases[] = { { "#zz-top", 0xff20b2aa }, { "00bfff", 0xff00bfff }, { "ffe6e6fa", 0xffe6e6fa } };
+
+    for (const auto& c : cases)
+    {
+        closeEditor();
+        SettingsFile::setValueAndSave (engine.processor.getSettingsFile(), SettingsFile::selectedUiColourKey, c.stored);
+        openEditor();
+        EXPECT_EQ (editor->getUiColour(), juce::Colour (c.shown)) << c.stored;
+    }
 }
 
 //==============================================================================

@@ -239,3 +239,19 @@ TEST (EditorLifetime, TheFirstTickOfTheFirstEditorStartsUpOnce)
         engine.processor.editorBeingDeleted (editor.get());
     }
 }
+
+TEST (EditorBeforePreparation, TheWallsToggleIsKeptUntilTheWallsAreMade)
+{
+    ScopedTestHome home;
+    LumovanceAudioProcessor processor; // no host has prepared it: there is no world and no wall yet
+    LumovanceAudioProcessorEditor editor (processor, testEnvironment());
+
+    clickButton (*findButtonNamed (editor, "Panic"));
+    EXPECT_TRUE (processor.getWallsHidden());
+
+    processor.setPlayConfigDetails (0, 2, 48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+    EXPECT_TRUE (flowOf (processor).getPhysics().areWallsSensors());
+
+    processor.editorBeingDeleted (&editor);
+}
