@@ -40,7 +40,7 @@ Events playRandomPerformance (EngineHarness& engine, unsigned seed)
         {
             const auto channel = 1 + (int) (random() % 2);
             const auto key = 48 + (int) (random() % 24);
-            input.push_back (E::noteOn (channel, key, 1 + (int) (random() % 127), (int) (random() % engine.blockSize)));
+            input.push_back (E::noteOn (channel, key, 1 + (int) (random() % 127u), (int) (random() % (unsigned) engine.blockSize)));
             held.insert ({ channel, key });
         }
 
@@ -48,7 +48,7 @@ Events playRandomPerformance (EngineHarness& engine, unsigned seed)
         {
             auto it = held.begin();
             std::advance (it, (long) (random() % held.size()));
-            input.push_back (E::noteOff (it->first, it->second, (int) (random() % engine.blockSize)));
+            input.push_back (E::noteOff (it->first, it->second, (int) (random() % (unsigned) engine.blockSize)));
             held.erase (it);
         }
 
@@ -137,7 +137,7 @@ TEST_P (HostConformance, PlaysNotesAndKeepsTheAudioSilent)
         {
             EXPECT_GE (e.sample, 0);
             EXPECT_LT (e.sample, blockSize);
-            noteOns += e.isNoteOn() ? 1 : 0;
+            noteOns += e.isNoteOn() ? 1u : 0u;
         }
 
         EXPECT_EQ (engine.audio.getMagnitude (0, blockSize), 0.0f);

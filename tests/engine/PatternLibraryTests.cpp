@@ -303,14 +303,14 @@ TEST_F (PatternLibraryTest, TheAudioSetUpWalkNeverOverlapsAChange)
                 processor.prepareToPlay (48000.0, 256);
         });
 
-    auto& library = processor.getPatternLibrary();
+    auto& processorLibrary = processor.getPatternLibrary();
 
     for (int i = 0; i < 40; ++i)
     {
         const auto name = "Walk " + juce::String (i);
-        ASSERT_TRUE (library.addOrReplacePattern (name, { 0, i % 12 }, false));
-        ASSERT_TRUE (library.renamePattern (name, name + " renamed"));
-        ASSERT_TRUE (library.deletePattern (name + " renamed"));
+        ASSERT_TRUE (processorLibrary.addOrReplacePattern (name, { 0, i % 12 }, false));
+        ASSERT_TRUE (processorLibrary.renamePattern (name, name + " renamed"));
+        ASSERT_TRUE (processorLibrary.deletePattern (name + " renamed"));
     }
 
     done.store (true);

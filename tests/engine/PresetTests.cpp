@@ -220,8 +220,10 @@ TEST_F (PresetTest, SaveAfterLoadWritesSixRootAttributesAndFifteenParams)
 
         // What the file gave comes back (within the parameters' own rounding).
         if (const auto* original = factory->getChildByAttribute ("id", param->getStringAttribute ("id")))
+        {
             EXPECT_NEAR (param->getDoubleAttribute ("value"), original->getDoubleAttribute ("value"), 1.0e-4)
                 << param->getStringAttribute ("id");
+        }
     }
 
     EXPECT_EQ (ids, PresetFile::getSavedParameterIds());
@@ -447,7 +449,9 @@ TEST_F (PresetTest, UnreadablePresetsChangeNothingAndSayWhy)
         const auto file = folder.getChildFile (juce::String (c.what) + ".xml");
 
         if (c.text != nullptr)
+        {
             ASSERT_TRUE (*c.text == 0 ? file.create().wasOk() : file.replaceWithData (c.text, std::strlen (c.text)));
+        }
 
         const ProcessorSnapshot before (processor);
         CapturingLogger log;
@@ -457,7 +461,9 @@ TEST_F (PresetTest, UnreadablePresetsChangeNothingAndSayWhy)
         EXPECT_TRUE (ProcessorSnapshot (processor) == before);
 
         if (c.text != nullptr)
+        {
             EXPECT_EQ (readBytes (file), juce::MemoryBlock (c.text, std::strlen (c.text)));
+        }
     }
 
     // A folder with a preset's name is no preset either.

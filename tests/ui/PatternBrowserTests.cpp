@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P (Grids, PatternTileGridTest,
                                              TileGridCase { "NarrowPanel", 424, 36, 57, 268 },
                                              TileGridCase { "FewTilesFillTheViewport", 720, 3, 106, 224 },
                                              TileGridCase { "NoTiles", 720, 0, 106, 224 }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================
 namespace
@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P (Patterns, PatternComplexityTest,
                                              ComplexityCase { "Diminished", { 0, 3, 6 }, std::log2 (1440.0) },
                                              ComplexityCase { "Scale", { 0, 2, 4, 5, 7, 9, 11 }, std::log2 (1440.0) },
                                              ComplexityCase { "OctaveAndAFifth", { 0, 19 }, std::log2 (3.0) }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (PatternComplexity, HugeIntervalsGiveTheMostComplexColourWithoutOverflow)
 {
@@ -318,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P (FactoryPatterns, PatternTileColourTest,
                                              TileColourCase { "Fifth", "Fifth", 0xe441b044 },
                                              TileColourCase { "MajorTriad", "Major Triad", 0xe421b0a2 },
                                              TileColourCase { "Diminished", "Diminished", 0xe46b45af }),
-                          [] (const auto& info) { return std::string (info.param.testName); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.testName); });
 
 //==============================================================================
 TEST_F (PatternBrowserTest, StartsWithNothingChosenAndAnEmptyBuilder)

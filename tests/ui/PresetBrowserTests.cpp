@@ -378,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P (InnerWidths, PresetGridWidthTest,
                                              GridCase { "TwoColumnsOf175At376", 376, { 183, 0, 175, 36 } },
                                              GridCase { "FiveColumnsInTheEditor", 696, { 137, 0, 129, 36 } },
                                              GridCase { "NarrowPanelsKeepAHundredPixelGrid", 40, { 0, 37, 100, 36 } }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================
 namespace
@@ -424,7 +424,7 @@ INSTANTIATE_TEST_SUITE_P (
         ColourFileCase { "ParametersInsideAnotherRoot",
                          "<STATE ui_colour=\"ff111111\"><PARAMETERS ui_colour=\"ff222222\"/></STATE>", 0xff222222 },
         ColourFileCase { "AnyOtherRootIsReadItself", "<STATE ui_colour=\"ff111111\"/>", 0xff111111 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (PresetColourFile, AFileOverOneMegabyteIsNotParsedAndShowsTheDefaultColour)
 {
@@ -514,7 +514,7 @@ INSTANTIATE_TEST_SUITE_P (Colours, PresetTileColourTest,
                                              TileColourCase { "BlueHasWhiteText", 0xff0000ff, false },
                                              TileColourCase { "NavyHasWhiteText", 0xff000080, false },
                                              TileColourCase { "NoAlphaStillShows", 0x0020b2aa, true }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (PresetTile, OnlyTheSelectedTileDrawsItsRing)
 {

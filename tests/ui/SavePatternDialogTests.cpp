@@ -362,4 +362,4 @@ INSTANTIATE_TEST_SUITE_P (
                                              dialog, [] (juce::TextButton& b) { return b.getButtonText() == "Save"; }));
                                          clickButton (*findTextButton (dialog, "Cancel"));
                                      } }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });

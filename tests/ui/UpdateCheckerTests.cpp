@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P (
         SilentCase { "ServerError", { 500, offerDocument ("2.0.0", "https://dl.example/r.zip") }, 5000 },
         SilentCase { "NotFound", { 404, offerDocument ("2.0.0", "https://dl.example/r.zip") }, 5000 },
         SilentCase { "AServerThatNeverAnswers", { 200, {}, 0, true }, 1000 }),
-    [] (const ::testing::TestParamInfo<SilentCase>& info) { return std::string (info.param.name); });
+    [] (const ::testing::TestParamInfo<SilentCase>& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================
 TEST_F (UpdateCheckerTest, DestroyingItDuringASlowAnswerCancelsPromptlyAndDeliversNothing)
