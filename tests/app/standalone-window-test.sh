@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Starts the built standalone app on a virtual display of its own, as a musician would, and checks
 # that its window shows the whole editor: 800 x 600 below the window's title bar, with the walls'
-# handles drawn in the accent colour where the editor puts them.
+# handles drawn in the accent colour where the editor puts them. Then clicks the header's Colours
+# button and the preset name with the mouse, and checks that the palette and the preset browser
+# open. Saves a picture of each state beside OUTPUT.png (-palette.png, -presets.png).
 #
 #   standalone-window-test.sh APP OUTPUT.png
 set -euo pipefail
 app="$1"
 shot="$2"
 
-command -v Xvfb > /dev/null || { echo "needs Xvfb"; exit 77; }
+for tool in Xvfb xdotool xwininfo import; do
+    command -v "$tool" > /dev/null || { echo "needs $tool"; exit 77; }
+done
 
 home="$(mktemp -d)"
 cleanup() {
@@ -22,7 +26,7 @@ trap cleanup EXIT
 export HOME="$home" XDG_CONFIG_HOME="$home/.config"
 
 # A virtual display of its own: other tests open windows at the same time, some of them named
-# Rebounda too, and the picture below is taken of the whole screen.
+# Rebounda too, and the pictures below are taken of the whole screen.
 for number in $(shuf -i 200-999 -n 20); do
     [ -e "/tmp/.X$number-lock" ] && continue
     Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp > "$home/xvfb.log" 2>&1 &
@@ -55,21 +59,52 @@ done
 sleep 2
 kill -0 "$pid" || { echo "the app ended early"; cat "$home/app.log"; exit 1; }
 
-# The whole screen, cut to the window: capturing the window itself makes ImageMagick raise it and
-# wait for it while holding the X server, which can stall the app.
 read -r x y width height < <(xwininfo -id "$window" \
     | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
            /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')
-import -silent -window root -crop "${width}x${height}+${x}+${y}" +repage "$shot"
-echo "window $width x $height, picture in $shot"
+echo "window $width x $height"
 [ "$width" -ge 800 ] && [ "$height" -ge 600 ] || { echo "the window is smaller than the editor"; exit 1; }
 
-# The editor fills the window's bottom 800 x 600 (inside a one-pixel border); a handle's middle at
-# (343, 575) in the editor is the accent colour 0xff20b2aa at alpha 0.4 over black: about (13, 71, 68).
+# The editor fills the window's bottom 800 x 600, inside a one-pixel border.
 left=$(( (width - 800) / 2 ))
 top=$(( height - 600 - left ))
-pixel="$(convert "$shot" -format "%[fx:int(255*p{$((left + 343)),$((top + 575))}.r)] %[fx:int(255*p{$((left + 343)),$((top + 575))}.g)] %[fx:int(255*p{$((left + 343)),$((top + 575))}.b)]" info:)"
-read -r r g b <<< "$pixel"
-echo "handle pixel: $r $g $b"
-close() { [ $(( $1 > $2 ? $1 - $2 : $2 - $1 )) -le 6 ]; }
-close "$r" 13 && close "$g" 71 && close "$b" 68 || { echo "the wall handle is not where the editor draws it"; exit 1; }
+
+# The whole screen, cut to the window: capturing the window itself makes ImageMagick raise it and
+# wait for it while holding the X server, which can stall the app.
+capture() {
+    import -silent -window root -crop "${width}x${height}+${x}+${y}" +repage "$1"
+    echo "picture in $1"
+}
+
+# Fails unless the picture's pixel at editor point (px, py) is within 10 of the colour r g b.
+expect_pixel() {
+    local picture="$1" px=$(( left + $2 )) py=$(( top + $3 )) what="$7" r g b
+    read -r r g b < <(convert "$picture" -format \
+        "%[fx:int(255*p{$px,$py}.r)] %[fx:int(255*p{$px,$py}.g)] %[fx:int(255*p{$px,$py}.b)]\n" info:)
+    echo "$what: $r $g $b"
+    for pair in "$r $4" "$g $5" "$b $6"; do
+        set -- $pair
+        [ $(( $1 > $2 ? $1 - $2 : $2 - $1 )) -le 10 ] || { echo "$what is not drawn where expected"; exit 1; }
+    done
+}
+
+# Clicks an editor point with the mouse.
+click() {
+    xdotool mousemove $(( x + left + $1 )) $(( y + top + $2 )) click 1
+    sleep 1
+}
+
+capture "$shot"
+# A handle's middle: the accent colour 0xff20b2aa at alpha 0.4 over black.
+expect_pixel "$shot" 343 575 13 71 68 "the bottom-left wall handle"
+
+click 88 15 # Colours
+capture "${shot%.png}-palette.png"
+expect_pixel "${shot%.png}-palette.png" 56 81 32 178 170 "the palette's first swatch (lightseagreen)"
+expect_pixel "${shot%.png}-palette.png" 344 297 255 255 255 "the palette's last swatch (white)"
+
+click 400 500 # outside the palette, which closes it
+click 689 15  # the preset name
+capture "${shot%.png}-presets.png"
+# The first tile, "Slow Down" (deepskyblue), left of its name.
+expect_pixel "${shot%.png}-presets.png" 66 136 0 185 247 "the preset browser's first tile"

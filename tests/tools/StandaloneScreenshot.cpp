@@ -1,19 +1,16 @@
-// Opens Rebounda in the framework's standalone window, exactly as the standalone app does, and saves a
-// picture of the window: with a few notes played into its player as a MIDI keyboard would, so that the
-// balls are in flight ("playing"), or with the colour palette or the preset browser opened by a click on
-// its header button ("palette", "presets"). This machine has no sound card and no MIDI device, so the
-// tool brings a virtual sound card that calls the player in real time, and hands the notes to the
-// player's MIDI input.
+// Opens Rebounda in the framework's standalone window, exactly as the standalone app does, plays a few
+// notes into its player as a MIDI keyboard would, and saves a picture of the window with the balls in
+// flight. This machine has no sound card and no MIDI device, so the tool brings a virtual sound card
+// that calls the player in real time, and hands the notes to the player's MIDI input.
 //
 // Run under a display (scripts/run uses a virtual one) with HOME pointing at a throw-away folder:
-//   rebounda_standalone_screenshot OUTPUT.png [playing|palette|presets]
+//   rebounda_standalone_screenshot OUTPUT.png
 
+#include "engine/LumovanceAudioProcessor.h"
 #include "support/DisplayForTests.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
-
-#include "ui/LumovanceAudioProcessorEditor.h"
 
 #include <iostream>
 
@@ -136,44 +133,6 @@ void pump (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-/** The first component of the type below the given one, depth first. */
-template <typename Type>
-Type* findBelow (juce::Component& parent, const std::function<bool (Type&)>& matches = {})
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* typed = dynamic_cast<Type*> (child); typed != nullptr && (! matches || matches (*typed)))
-            return typed;
-
-        if (auto* found = findBelow<Type> (*child, matches))
-            return found;
-    }
-
-    return nullptr;
-}
-
-/** Clicks one of the editor's header buttons as a user would. */
-bool clickHeaderButton (juce::Component& window, const juce::String& buttonName)
-{
-    auto* editor = findBelow<LumovanceAudioProcessorEditor> (window);
-
-    if (editor == nullptr)
-        return false;
-
-    juce::Button* button = nullptr;
-
-    for (auto* child : editor->getChildren())
-        if (auto* candidate = dynamic_cast<juce::Button*> (child);
-            candidate != nullptr && candidate->getName() == buttonName)
-            button = candidate;
-
-    if (button == nullptr)
-        return false;
-
-    button->triggerClick();
-    return true;
-}
-
 bool writePng (const juce::Image& image, const juce::File& file)
 {
     file.deleteFile();
@@ -185,11 +144,9 @@ bool writePng (const juce::Image& image, const juce::File& file)
 
 int main (int argc, char** argv)
 {
-    const juce::String mode (argc == 3 ? argv[2] : "playing");
-
-    if (argc < 2 || argc > 3 || ! juce::StringArray { "playing", "palette", "presets" }.contains (mode))
+    if (argc != 2)
     {
-        std::cerr << "usage: rebounda_standalone_screenshot OUTPUT.png [playing|palette|presets]\n";
+        std::cerr << "usage: rebounda_standalone_screenshot OUTPUT.png\n";
         return 2;
     }
 
@@ -226,43 +183,36 @@ int main (int argc, char** argv)
 
     pump (1000);
 
-    juce::Image picture;
+    auto& midiInput = holder->player.getMidiMessageCollector();
+    const auto play = [&midiInput] (const juce::MidiMessage& message)
+    { midiInput.addMessageToQueue (juce::MidiMessage (message, juce::Time::getMillisecondCounterHiRes() * 0.001)); };
 
-    if (mode == "playing")
+    const int keys[] = { 48, 55, 60, 64, 67, 72 };
+
+    for (const int key : keys)
     {
-        auto& midiInput = holder->player.getMidiMessageCollector();
-        const auto play = [&midiInput] (const juce::MidiMessage& message) {
-            midiInput.addMessageToQueue (juce::MidiMessage (message, juce::Time::getMillisecondCounterHiRes() * 0.001));
-        };
-
-        const int keys[] = { 48, 55, 60, 64, 67, 72 };
-
-        for (const int key : keys)
-        {
-            play (juce::MidiMessage::noteOn (1, key, (juce::uint8) 110));
-            pump (90);
-        }
-
-        pump (60);
-        picture = window->createComponentSnapshot (window->getLocalBounds());
-
-        for (const int key : keys)
-            play (juce::MidiMessage::noteOff (1, key));
+        play (juce::MidiMessage::noteOn (1, key, (juce::uint8) 110));
+        pump (90);
     }
-    else
-    {
-        if (! clickHeaderButton (*window, mode == "palette" ? "Colours" : "Default"))
-        {
-            std::cerr << "the editor's header button was not found\n";
-            return 1;
-        }
 
-        pump (400);
-        picture = window->createComponentSnapshot (window->getLocalBounds());
-    }
+    pump (60);
+    const auto picture = window->createComponentSnapshot (window->getLocalBounds());
+
+    auto* engine = dynamic_cast<LumovanceAudioProcessor*> (holder->processor.get());
+    const auto ballsInFlight = engine != nullptr ? engine->copyBallSnapshots().size() : 0;
+    std::cout << ballsInFlight << " balls in flight\n";
+
+    for (const int key : keys)
+        play (juce::MidiMessage::noteOff (1, key));
 
     pump (200);
     window.reset();
+
+    if (ballsInFlight == 0)
+    {
+        std::cerr << "the notes played launched no ball\n";
+        return 1;
+    }
 
     if (! writePng (picture, juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])))
     {
