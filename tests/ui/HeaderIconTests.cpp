@@ -18,6 +18,11 @@ struct IconCase
     std::function<juce::String()> text;
 };
 
+void PrintTo (const IconCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const IconCase iconCases[] = {
     { "Setup", HeaderIcons::setup },   { "Help", HeaderIcons::help }, { "Palette", HeaderIcons::palette },
     { "Update", HeaderIcons::update }, { "Save", HeaderIcons::save },

@@ -93,6 +93,11 @@ struct SizeCase
     int height;
 };
 
+void PrintTo (const SizeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PaletteSizeTest : public ::testing::TestWithParam<SizeCase>
 {
 };
@@ -121,6 +126,11 @@ struct HitCase
     int x, y;
     int index;
 };
+
+void PrintTo (const HitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PaletteHitTest : public ::testing::TestWithParam<HitCase>
 {

@@ -13,6 +13,11 @@ struct ParseCase
     juce::uint32 argb;
 };
 
+void PrintTo (const ParseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class StoredUiColourParseTest : public ::testing::TestWithParam<ParseCase>
 {
 };

@@ -114,6 +114,11 @@ struct SilentCase
     int timeoutMs;
 };
 
+void PrintTo (const SilentCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class UpdateCheckerSilenceTest : public UpdateCheckerTest, public ::testing::WithParamInterface<SilentCase>
 {
 };

@@ -29,6 +29,11 @@ struct VersionTextCase
     std::array<int, 3> parts;
 };
 
+void PrintTo (const VersionTextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ParseVersionNumbersTest : public ::testing::TestWithParam<VersionTextCase>
 {
 };
@@ -60,6 +65,11 @@ struct NewerCase
     bool newer;
 };
 
+void PrintTo (const NewerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class IsNewerVersionTest : public ::testing::TestWithParam<NewerCase>
 {
 };
@@ -88,6 +98,11 @@ struct LinkCase
     DownloadPlatform platform;
     const char* link;
 };
+
+void PrintTo (const LinkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ReadDownloadUrlTest : public ::testing::TestWithParam<LinkCase>
 {
@@ -186,6 +201,11 @@ struct BubbleCase
     juce::String message;
     juce::String expected;
 };
+
+void PrintTo (const BubbleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class UpdateBubbleTextTest : public ::testing::TestWithParam<BubbleCase>
 {
