@@ -98,8 +98,7 @@ bool PatternLibrary::addOrReplacePattern (const juce::String& name, const std::v
     if (trimmed.isEmpty() || steps.empty())
         return false;
 
-    takeUpFileEntries();
-
+    const auto onDisk = takeUpFileEntries();
     const auto index = findPattern (trimmed);
 
     if (index < 0)
@@ -117,7 +116,7 @@ bool PatternLibrary::addOrReplacePattern (const juce::String& name, const std::v
         return false;
     }
 
-    return save();
+    return writeEntries (onDisk);
 }
 
 bool PatternLibrary::renamePattern (const juce::String& oldName, const juce::String& newName)
@@ -127,7 +126,7 @@ bool PatternLibrary::renamePattern (const juce::String& oldName, const juce::Str
     if (trimmed.isEmpty())
         return false;
 
-    takeUpFileEntries();
+    const auto onDisk = takeUpFileEntries();
     const auto a = findPattern (oldName);
 
     if (a < 0)
@@ -143,12 +142,12 @@ bool PatternLibrary::renamePattern (const juce::String& oldName, const juce::Str
         entries[(size_t) a].name = trimmed;
     }
 
-    return save();
+    return writeEntries (onDisk);
 }
 
 bool PatternLibrary::deletePattern (const juce::String& name)
 {
-    takeUpFileEntries();
+    const auto onDisk = takeUpFileEntries();
     const auto index = findPattern (name);
 
     if (index < 0)
@@ -159,15 +158,21 @@ bool PatternLibrary::deletePattern (const juce::String& name)
         entries.erase (entries.begin() + index);
     }
 
-    return save();
+    return writeEntries (onDisk);
 }
 
 bool PatternLibrary::save() const
 {
+    std::vector<PatternEntry> unused;
+    return writeEntries (readFile (unused));
+}
+
+bool PatternLibrary::writeEntries (FileState onDisk) const
+{
     if (file == juce::File())
         return false;
 
-    if (std::vector<PatternEntry> unused; readFile (unused) == FileState::unreadable)
+    if (onDisk == FileState::unreadable)
     {
         // Whatever it holds may be the user's only copy of their patterns.
         const auto setAside = getSetAsideFile (file);
@@ -230,15 +235,18 @@ PatternLibrary::FileState PatternLibrary::readFile (std::vector<PatternEntry>& i
     return FileState::readable;
 }
 
-void PatternLibrary::takeUpFileEntries()
+PatternLibrary::FileState PatternLibrary::takeUpFileEntries()
 {
     std::vector<PatternEntry> onDisk;
+    const auto state = readFile (onDisk);
 
-    if (readFile (onDisk) != FileState::readable)
-        return;
+    if (state == FileState::readable)
+    {
+        const juce::ScopedLock sl (entriesLock);
+        entries = std::move (onDisk);
+    }
 
-    const juce::ScopedLock sl (entriesLock);
-    entries = std::move (onDisk);
+    return state;
 }
 
 void PatternLibrary::load()

@@ -97,8 +97,12 @@ private:
     FileState readFile (std::vector<PatternEntry>& into) const;
 
     /** Before a change: the file's entries replace this instance's, unless the file is missing or
-        unreadable, when this instance's entries are what the change applies to. */
-    void takeUpFileEntries();
+        unreadable, when this instance's entries are what the change applies to. Returns what the
+        file was found to be, for the write that ends the change. */
+    FileState takeUpFileEntries();
+
+    /** Writes every entry, first keeping an unreadable file found there beside it. */
+    bool writeEntries (FileState onDisk) const;
 
     juce::File file;
     std::vector<PatternEntry> entries;
