@@ -1,7 +1,6 @@
 #include "ui/UpdateChecker.h"
 
 #include "ui/VersionDocument.h"
-#include "ui/WebEndpoints.h"
 
 #include <juce_events/juce_events.h>
 
@@ -32,11 +31,6 @@ UpdateChecker::~UpdateChecker()
     // The exit signal cancels the request in flight, so the wait is short.
     stopThread (connectionTimeout + stopMarginMs);
     removeListener (this);
-}
-
-std::unique_ptr<juce::Thread> UpdateChecker::launch (OfferCallback onOffer)
-{
-    return launch (versionDocumentUrl(), std::move (onOffer));
 }
 
 std::unique_ptr<juce::Thread> UpdateChecker::launch (juce::URL versionDocument, OfferCallback onOffer, int timeoutMs)

@@ -33,9 +33,6 @@ public:
     UpdateChecker (juce::URL versionDocument, OfferCallback onOffer, int timeoutMs = connectionTimeoutMs);
     ~UpdateChecker() override;
 
-    /** Starts a check of the product's own version document. */
-    static std::unique_ptr<juce::Thread> launch (OfferCallback onOffer);
-
     /** Starts a check of the given address, with the given connection time-out. */
     static std::unique_ptr<juce::Thread> launch (juce::URL versionDocument, OfferCallback onOffer,
                                                  int timeoutMs = connectionTimeoutMs);

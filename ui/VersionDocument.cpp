@@ -16,6 +16,7 @@ bool isUrlCharacter (juce::juce_wchar c)
     return (c < 0x80 && juce::CharacterFunctions::isLetterOrDigit (c)) ||
            juce::String ("-._~:/?#[]@!&'()*+,;=%").containsChar (c);
 }
+
 /** Whether arrays and objects nest deeper than the limit anywhere in a JSON text, brackets inside
     strings aside. */
 bool nestsDeeperThan (const juce::String& text, int limit)
