@@ -67,15 +67,18 @@ void MidiChannelSelectorComponent::reportMask()
         onMaskChanged (channelMask());
 }
 
-void MidiChannelSelectorComponent::paint (juce::Graphics& g)
+void MidiChannelSelectorComponent::paintPanel (juce::Graphics& g, juce::Rectangle<float> area)
 {
-    const auto panel = getLocalBounds().toFloat().reduced (2.0f);
-
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xe0));
-    g.fillRoundedRectangle (panel, 10.0f);
+    g.fillRoundedRectangle (area, 10.0f);
 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x2e));
-    g.drawRoundedRectangle (panel, 10.0f, 1.5f);
+    g.drawRoundedRectangle (area, 10.0f, 1.5f);
+}
+
+void MidiChannelSelectorComponent::paint (juce::Graphics& g)
+{
+    paintPanel (g, getLocalBounds().toFloat().reduced (2.0f));
 }
 
 void MidiChannelSelectorComponent::resized()

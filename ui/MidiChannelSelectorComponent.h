@@ -17,6 +17,10 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** The dark rounded panel with a faint rim that this selector and the standalone set-up panel,
+        which hosts it, are drawn on. */
+    static void paintPanel (juce::Graphics& g, juce::Rectangle<float> area);
+
     /** The mask of the toggles that are on. */
     juce::uint16 channelMask() const;
 

@@ -271,14 +271,7 @@ void StandaloneSetupComponent::mouseDown (const juce::MouseEvent& e)
 
 void StandaloneSetupComponent::paint (juce::Graphics& g)
 {
-    const juce::Rectangle<float> panel (2.0f, 2.0f, (float) juce::jmax (getWidth() - 4, 0),
-                                        (float) juce::jmax (getHeight() - 4, 0));
-
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xe0));
-    g.fillRoundedRectangle (panel, 10.0f);
-
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x2e));
-    g.drawRoundedRectangle (panel, 10.0f, 1.5f);
+    MidiChannelSelectorComponent::paintPanel (g, getLocalBounds().toFloat().reduced (2.0f));
 }
 
 void StandaloneSetupComponent::resized()
