@@ -20,6 +20,19 @@ juce::String quoted (const juce::String& text)
 {
     return "\"" + text + "\"";
 }
+
+/** The preset the editor shows as current: a processor that has loaded none plays the Default one. */
+juce::String currentPresetNameOrDefault (const LumovanceAudioProcessor& processor)
+{
+    const auto name = processor.getCurrentPresetName();
+    return name.isNotEmpty() ? name : juce::String ("Default");
+}
+
+/** The Patterns button's text for the pattern playing. */
+juce::String patternsButtonText (const juce::String& patternName)
+{
+    return patternName.isNotEmpty() ? patternName : juce::String ("Major Triad");
+}
 } // namespace
 
 //==============================================================================
@@ -60,8 +73,7 @@ LumovanceAudioProcessorEditor::LumovanceAudioProcessorEditor (LumovanceAudioProc
     addAndMakeVisible (presetNameButton);
     addChildComponent (presetBrowser);
     presetBrowser.setPresetFolder (LumovanceAudioProcessor::getPresetFolder());
-    presetBrowser.setSelectedPreset (processor.getCurrentPresetName().isNotEmpty() ? processor.getCurrentPresetName()
-                                                                                   : juce::String ("Default"));
+    presetBrowser.setSelectedPreset (currentPresetNameOrDefault (processor));
     presetNameButton.setLookAndFeel (&buttonStyle);
     presetNameButton.onClick = [this] { togglePresetBrowser(); };
 
@@ -477,8 +489,7 @@ void LumovanceAudioProcessorEditor::togglePresetBrowser()
 
     presetBrowser.setVisible (true);
     presetBrowser.refreshPresetList();
-    presetBrowser.setSelectedPreset (processor.getCurrentPresetName().isNotEmpty() ? processor.getCurrentPresetName()
-                                                                                   : juce::String ("Default"));
+    presetBrowser.setSelectedPreset (currentPresetNameOrDefault (processor));
     presetBrowser.toFront (true);
 }
 
@@ -864,12 +875,9 @@ std::optional<juce::File> LumovanceAudioProcessorEditor::presetFileOrWarn (const
 
 void LumovanceAudioProcessorEditor::showSavePresetDialog()
 {
-    const auto currentName = processor.getCurrentPresetName();
-
     auto window =
         std::make_unique<juce::AlertWindow> ("Save Preset", "Enter a preset name:", juce::MessageBoxIconType::NoIcon);
-    window->addTextEditor ("presetNameField", currentName.isNotEmpty() ? currentName : juce::String ("Default"),
-                           "Name:");
+    window->addTextEditor ("presetNameField", currentPresetNameOrDefault (processor), "Name:");
     window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
@@ -1061,7 +1069,7 @@ void LumovanceAudioProcessorEditor::refreshPatternDisplay()
     const auto name = processor.getCurrentPatternName();
     const auto steps = processor.getCurrentPatternSteps();
 
-    patternsButton.setButtonText (name.isNotEmpty() ? name : juce::String ("Major Triad"));
+    patternsButton.setButtonText (patternsButtonText (name));
     patternBrowser.setSelectedPattern (name);
     patternBrowser.loadPatternIntoBuilder (name, steps);
     keyboard.setPatternSteps (steps);
@@ -1110,7 +1118,7 @@ void LumovanceAudioProcessorEditor::onPatternEdited (const juce::String& name, c
     processor.applyPattern (name, steps);
 
     // The builder already shows the edit and keeps its undo history: it is not loaded again.
-    patternsButton.setButtonText (name.isNotEmpty() ? name : juce::String ("Major Triad"));
+    patternsButton.setButtonText (patternsButtonText (name));
     patternBrowser.setSelectedPattern (name);
     keyboard.setPatternSteps (steps);
 }
