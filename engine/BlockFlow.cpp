@@ -103,10 +103,12 @@ void BlockFlow::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mid
 {
     const auto numSamples = buffer.getNumSamples();
 
-    // A host that plays before preparing gets silence: there is no world to launch balls into.
+    // A host that plays before preparing gets silence and no MIDI: there is no world to launch balls
+    // into, and the notes it sent must not come back out.
     if (! physics.exists())
     {
         buffer.clear();
+        midiMessages.clear();
         return;
     }
 

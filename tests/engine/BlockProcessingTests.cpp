@@ -797,3 +797,16 @@ TEST (BlockProcessing, ABlockBeforePreparationIsSilentAndLaunchesNothing)
     EXPECT_EQ (audio.getMagnitude (0, 64), 0.0f);
     EXPECT_TRUE (flowOf (processor).getBalls().empty());
 }
+
+TEST (BlockProcessing, ABlockBeforePreparationSendsNoMidi)
+{
+    // Neither the notes played nor the messages that would pass through once the engine runs.
+    LumovanceAudioProcessor processor;
+    juce::AudioBuffer<float> audio (2, 64);
+    auto midi = toBuffer ({ MidiEvent::controller (1, 1, 90, 0), MidiEvent::noteOn (1, 60, 100, 3),
+                            MidiEvent::noteOff (2, 64, 10), MidiEvent::controller (3, 7, 100, 20) });
+
+    processor.processBlock (audio, midi);
+
+    EXPECT_EQ (toEvents (midi), Events {});
+}
