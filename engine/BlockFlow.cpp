@@ -36,7 +36,10 @@ void BlockFlow::prepare()
     balls.reserve ((size_t) reservedBalls);
     bodiesToDestroy.reserve ((size_t) reservedBalls);
     patternStepsCopy.reserve (64);
-    outputMidi.ensureSize (32768);
+    outputMidi.ensureSize (outputMidiReserve);
+    // After a host's buffer was lent this storage, the storage it had in exchange is replaced here.
+    lendableMidi.clear();
+    lendableMidi.ensureSize (outputMidiReserve);
 
     {
         // The editor may be copying the snapshots; the audio thread is not running now.
@@ -145,10 +148,31 @@ void BlockFlow::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mid
     const auto snapshotLocked = publishSnapshot();
     countDownPendingNoteOffs (numSamples);
     noteRules.writeNoteEvents (outputMidi);
-    midiMessages.swapWith (outputMidi);
+    deliverOutput (midiMessages);
 
     if (snapshotLocked)
         ballSnapshotLock.exit();
+}
+
+void BlockFlow::deliverOutput (juce::MidiBuffer& hostMidi)
+{
+    // The host's buffer takes a copy of the block's MIDI, so its storage must hold it without growing.
+    // Hosts reserve little (JUCE's VST3 wrapper 2048 bytes, its standalone player nothing), so the
+    // first block that meets a buffer lends it storage of the flow's own, reserved in prepare(), and
+    // keeps the host's storage aside unused. The wrappers hand the same buffer every block, so from
+    // then on every block is a plain copy. The bytes are copied whole: both buffers hold MIDI in the
+    // same format.
+    auto* storage = hostMidi.data.begin();
+
+    if (storage == nullptr || storage != storageLentToHost)
+    {
+        hostMidi.swapWith (lendableMidi);
+        lendableMidi.clear();
+        storageLentToHost = hostMidi.data.begin();
+    }
+
+    hostMidi.data.clearQuick();
+    hostMidi.data.addArray (outputMidi.data.begin(), outputMidi.data.size());
 }
 
 void BlockFlow::handleIncomingMidi (const juce::MidiBuffer& midi, int numSamples, double sampleRate, int modTarget,

@@ -126,6 +126,7 @@ private:
     bool publishSnapshot();
     void countDownPendingNoteOffs (int numSamples);
     void endEverySoundingNote();
+    void deliverOutput (juce::MidiBuffer& hostMidi);
 
     static void clearBallNoteSounding (BallState& ball, int64_t noteId) noexcept;
 
@@ -151,8 +152,14 @@ private:
     // The note mask, channel mask, split flags, note ids, sounding keys and note queues.
     NoteRules noteRules;
 
-    // The block's generated MIDI; kept between blocks so that its storage is reused.
+    // The block's generated MIDI; kept between blocks so that its storage is reused. Its content is
+    // copied into the host's buffer (see deliverOutput).
     juce::MidiBuffer outputMidi;
+    // Storage to lend the host's buffer when it does not hold the flow's own yet, and the storage the
+    // host's buffer was last lent.
+    juce::MidiBuffer lendableMidi;
+    const juce::uint8* storageLentToHost = nullptr;
+    static constexpr size_t outputMidiReserve = 32768;
     // The pattern steps copied at a counted bounce; kept so that the copy reuses its storage.
     std::vector<int32_t> patternStepsCopy;
 

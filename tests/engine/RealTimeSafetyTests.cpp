@@ -11,6 +11,46 @@ size_t allocationsOfOneBlock (EngineHarness& engine, juce::MidiBuffer& midi)
     engine.processor.processBlock (engine.audio, midi);
     return counter.count();
 }
+
+/** The MIDI buffer that a host hands processBlock, as JUCE 7.0.5's plug-in wrappers make it: the
+    same buffer every block, cleared and filled with the block's input by the host, and read back
+    as the block's output. */
+struct HostMidi
+{
+    const char* name;
+    int reservedBytes; // 0: the host never reserves any
+};
+
+const HostMidi hostsMidi[] = {
+    // juce_VST3_Wrapper.cpp, preparePlugin: midiBuffer.ensureSize (2048).
+    { "Vst3Wrapper", 2048 },
+    // juce_AudioProcessorPlayer.h, the standalone app's player: incomingMidi is never reserved.
+    { "StandalonePlayer", 0 },
+};
+
+class RealTimeSafetyInHost : public ::testing::TestWithParam<HostMidi>
+{
+protected:
+    void SetUp() override
+    {
+        if (! ScopedAllocationCounter::isAvailable())
+            GTEST_SKIP() << "sanitizer builds own malloc";
+
+        if (GetParam().reservedBytes > 0)
+            midi.ensureSize ((size_t) GetParam().reservedBytes);
+    }
+
+    juce::MidiBuffer midi;
+};
+
+void PrintTo (const HostMidi& host, std::ostream* os)
+{
+    *os << host.name;
+}
+
+INSTANTIATE_TEST_SUITE_P (Hosts, RealTimeSafetyInHost, ::testing::ValuesIn (hostsMidi),
+                          [] (const ::testing::TestParamInfo<HostMidi>& host)
+                          { return std::string (host.param.name); });
 } // namespace
 
 TEST (RealTimeSafety, TheCounterSeesHeapAllocations)
@@ -23,19 +63,13 @@ TEST (RealTimeSafety, TheCounterSeesHeapAllocations)
     EXPECT_EQ (counter.count(), 2u);
 }
 
-TEST (RealTimeSafety, BlocksWithoutALaunchAllocateNothing)
+TEST_P (RealTimeSafetyInHost, BlocksWithoutALaunchAllocateNothing)
 {
-    if (! ScopedAllocationCounter::isAvailable())
-        GTEST_SKIP() << "sanitizer builds own malloc";
-
     EngineHarness engine (48000.0, 64);
     engine.processor.setBallCollisions (true);
     engine.processor.setDecayFactor (0.95f);
     engine.setParameter ("max_bounces", 8);
     engine.setParameter ("mod", 1);
-
-    juce::MidiBuffer midi;
-    midi.ensureSize (1024);
 
     constexpr int warmUpBlocks = 3000;
     size_t measuredBlocks = 0, blocksThatAllocated = 0, notesStarted = 0, mostBalls = 0;
@@ -82,11 +116,8 @@ TEST (RealTimeSafety, BlocksWithoutALaunchAllocateNothing)
     EXPECT_EQ (blocksThatAllocated, 0u) << "of " << measuredBlocks << " blocks";
 }
 
-TEST (RealTimeSafety, BlocksWithLaunchesAllocateNothingUpToAFullCrowd)
+TEST_P (RealTimeSafetyInHost, BlocksWithLaunchesAllocateNothingUpToAFullCrowd)
 {
-    if (! ScopedAllocationCounter::isAvailable())
-        GTEST_SKIP() << "sanitizer builds own malloc";
-
     // Balls that live long: no gravity, no loss at the walls, no decay, a hundred bounces each, and
     // launched at many heights and speeds with ball collisions on, so they meet.
     EngineHarness engine (48000.0, 64);
@@ -96,9 +127,6 @@ TEST (RealTimeSafety, BlocksWithLaunchesAllocateNothingUpToAFullCrowd)
     engine.setParameter ("max_bounces", 8);
     engine.setParameter ("dynamic", 1.0f);
     engine.setParameter ("collision", 1.0f);
-
-    juce::MidiBuffer midi;
-    midi.ensureSize (16384); // a host's buffer: the flow hands its own storage back and forth with it
 
     constexpr size_t crowd = (size_t) BlockFlow::reservedBalls;
     size_t launches = 0, releases = 0, blocksThatAllocated = 0, mostBalls = 0, notesStarted = 0;
