@@ -188,45 +188,83 @@ void PhysicsWorld::create (int ballCapacity)
 void PhysicsWorld::warmUp (int ballCapacity)
 {
     // Box2D takes bodies, fixtures, shapes and contacts from its block allocator, which asks the heap
-    // whenever one of its size classes runs dry, and keeps its broad-phase tree and pair buffers on
-    // the heap, growing them as needed. A crowd of balls made, brought into contact and destroyed
-    // here leaves every one of them large enough for ballCapacity live balls, so later launches and
-    // steps take nothing from the heap. Far from the funnel, before any wall, listener or ball
-    // exists, so nothing of it is ever seen.
-    constexpr float originX = 1000.0f, originY = 1000.0f, spacing = 0.25f;
-    constexpr int columns = 16;
-    const auto rows = (ballCapacity + columns - 1) / columns;
-    const auto width = (float) columns * spacing, height = (float) rows * spacing;
+    // whenever one of its size classes runs dry, and keeps its broad-phase tree, move buffer and pair
+    // buffer on the heap, growing them as needed. Crowds of balls made, brought into contact and
+    // destroyed here leave every one of them large enough for ballCapacity live balls, so later
+    // launches and steps take nothing from the heap. Far from the funnel, before any wall, listener or
+    // ball exists, so nothing of it is ever seen.
+    //
+    // What no warm-up can ready: a step takes its working arrays from Box2D's fixed 100 KB stack
+    // (b2_stackSize), about 40 bytes per body and 8 per contact of the world, plus 240 bytes per
+    // touching contact of the largest group of balls that touch one another. With a full crowd that
+    // leaves room for about 300 touching contacts in one group. A step goes past it, and takes those
+    // arrays from the heap, only with ball collisions on: for a pile of more than about a hundred
+    // balls resting on one another, or when collisions are switched on while many balls overlap (each
+    // overlapping pair then touches at once, and the block allocator grows for their contacts too).
 
-    // Two static edges whose boxes span the crowd: each ball gets two contacts, as it can have with
-    // the two walls.
-    b2BodyDef catcherDef;
-    auto* catcher = world->CreateBody (&catcherDef);
-    b2EdgeShape edge;
-    edge.Set (b2Vec2 (originX - 1.0f, originY - 1.0f), b2Vec2 (originX + width + 1.0f, originY + height + 1.0f));
-    catcher->CreateFixture (&edge, 0.0f);
-    edge.Set (b2Vec2 (originX - 1.0f, originY + height + 1.0f), b2Vec2 (originX + width + 1.0f, originY - 1.0f));
-    catcher->CreateFixture (&edge, 0.0f);
-
-    // Balls colliding with each other, packed so that each pairs with the 24 nearest: more than a
-    // crowd with ball collisions on brings together, even with the boxes of fast balls stretched
-    // along their paths.
-    std::vector<b2Body*> balls;
-    balls.reserve ((size_t) ballCapacity);
-
-    for (int i = 0; i < ballCapacity; ++i)
+    // The contacts of a spread crowd: balls colliding with each other, packed so that each pairs with
+    // the 24 nearest, more than a crowd with ball collisions on brings together, even with the boxes of
+    // fast balls stretched along their paths; and two static edges whose boxes span the crowd, so
+    // that each ball gets two contacts, as it can have with the two walls.
     {
-        balls.push_back (makeBall (originX + (float) (i % columns) * spacing, originY + (float) (i / columns) * spacing,
-                                   wallCategoryMask | ballCategoryBit));
+        constexpr float originX = 1000.0f, originY = 1000.0f, spacing = 0.25f;
+        constexpr int columns = 16;
+        const auto rows = (ballCapacity + columns - 1) / columns;
+        const auto width = (float) columns * spacing, height = (float) rows * spacing;
+
+        std::vector<b2Body*> bodies;
+        bodies.reserve ((size_t) ballCapacity + 2);
+        bodies.push_back (makeEdge (b2Vec2 (originX - 1.0f, originY - 1.0f),
+                                    b2Vec2 (originX + width + 1.0f, originY + height + 1.0f)));
+        bodies.push_back (makeEdge (b2Vec2 (originX - 1.0f, originY + height + 1.0f),
+                                    b2Vec2 (originX + width + 1.0f, originY - 1.0f)));
+
+        for (int i = 0; i < ballCapacity; ++i)
+        {
+            bodies.push_back (makeBall (originX + (float) (i % columns) * spacing,
+                                        originY + (float) (i / columns) * spacing, wallCategoryMask | ballCategoryBit));
+        }
+
+        stepAndDestroy (bodies);
     }
 
+    // The pair buffer: before a step the broad phase pairs every body made or moved since the last
+    // one with every body whose box overlaps its own, once from each side. The most it must hold is a
+    // whole crowd launched at one spot in one block beside both walls of a narrow funnel, where every
+    // ball and wall pairs with every other: the same crowd made at one spot with two edges through it
+    // (about 1.5 MB for 256 balls). Balls launched together collide only with the walls, as here.
+    {
+        constexpr float spotX = -1000.0f, spotY = 1000.0f;
+
+        std::vector<b2Body*> bodies;
+        bodies.reserve ((size_t) ballCapacity + 2);
+        bodies.push_back (makeEdge (b2Vec2 (spotX - 1.0f, spotY - 1.0f), b2Vec2 (spotX + 1.0f, spotY + 1.0f)));
+        bodies.push_back (makeEdge (b2Vec2 (spotX - 1.0f, spotY + 1.0f), b2Vec2 (spotX + 1.0f, spotY - 1.0f)));
+
+        for (int i = 0; i < ballCapacity; ++i)
+            bodies.push_back (makeBall (spotX, spotY, wallCategoryMask));
+
+        stepAndDestroy (bodies);
+    }
+}
+
+b2Body* PhysicsWorld::makeEdge (b2Vec2 from, b2Vec2 to)
+{
+    b2BodyDef bodyDef;
+    auto* body = world->CreateBody (&bodyDef);
+    b2EdgeShape edge;
+    edge.Set (from, to);
+    body->CreateFixture (&edge, 0.0f);
+    return body;
+}
+
+void PhysicsWorld::stepAndDestroy (const std::vector<b2Body*>& bodies)
+{
     // A step of no time finds and updates every contact and moves nothing.
     world->Step (0.0f, velocityIterations, positionIterations);
 
-    for (auto* body : balls)
+    for (auto* body : bodies)
         world->DestroyBody (body);
-
-    world->DestroyBody (catcher);
 }
 
 b2Body* PhysicsWorld::makeWall (float bottomX, float topX, bool sensor)

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 /** Marks a ball's bounce when it starts touching a solid wall or another ball. */
 class B2ContactListener final : public b2ContactListener
@@ -170,6 +171,8 @@ private:
     b2Body* makeWall (float bottomX, float topX, bool sensor);
     b2Body* makeBall (float x, float y, uint16_t mask);
     void warmUp (int ballCapacity);
+    b2Body* makeEdge (b2Vec2 from, b2Vec2 to);
+    void stepAndDestroy (const std::vector<b2Body*>& bodies);
     void publishWallGeometry (const WallGeometry& walls) noexcept;
 
     void applyGravity (float g) noexcept;

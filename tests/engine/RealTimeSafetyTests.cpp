@@ -173,3 +173,67 @@ TEST_P (RealTimeSafetyInHost, BlocksWithLaunchesAllocateNothingUpToAFullCrowd)
     EXPECT_EQ (engine.flow().getBallRecords().capacity(), crowd) << "no record was made past the reserve";
     EXPECT_EQ (blocksThatAllocated, 0u) << "of " << block << " blocks, " << launches << " with a launch";
 }
+
+TEST_P (RealTimeSafetyInHost, AFullCrowdLaunchedAtOneSpotInOneBlockAllocatesNothing)
+{
+    // Every ball of a full crowd starts at the same point in the same block, with ball collisions on:
+    // the broad phase pairs each new ball with every other one, and with each wall in reach. Then the
+    // crowd flies, spreads and meets until it has left the funnel.
+    struct Spot
+    {
+        const char* name;
+        float launchPosition, bottomWidth;
+    };
+
+    const Spot spots[] = {
+        { "half way up the default funnel, beside one wall", 0.5f, 1.2f },
+        { "at the bottom of the narrowest funnel, beside both walls, moved in that block", 1.0f, 0.5f },
+    };
+
+    EngineHarness engine (48000.0, 512);
+    engine.processor.setBallCollisions (true);
+    engine.processor.setDynamicVelocity (true);
+    constexpr int crowd = BlockFlow::reservedBalls;
+
+    for (const auto& spot : spots)
+    {
+        SCOPED_TRACE (spot.name);
+
+        // The world takes the collision switch in a block that steps, such as this long one. (Switched
+        // on over balls that overlap, it makes every one of them collide with every other at once.)
+        engine.processor.setLaunchPosition (spot.launchPosition);
+        engine.processor.moveBottomWidth (spot.bottomWidth);
+        juce::AudioBuffer<float> oneSecond (2, 48000);
+        engine.processor.processBlock (oneSecond, midi);
+
+        // The walls are rebuilt in the launch block, so they pair with the crowd too.
+        engine.processor.moveBottomWidth (spot.bottomWidth);
+        midi.clear();
+
+        for (int i = 0; i < crowd; ++i)
+        {
+            const uint8_t on[] = { (uint8_t) (0x90 | (i / 128)), (uint8_t) (i % 128), (uint8_t) (20 + (i * 37) % 100) };
+            midi.addEvent (on, 3, 0);
+        }
+
+        ASSERT_EQ (allocationsOfOneBlock (engine, midi), 0u) << "the block that launches the crowd";
+        ASSERT_EQ (engine.flow().getBalls().size(), (size_t) crowd);
+
+        size_t blocksThatAllocated = 0, mostBlockBytes = 0;
+        int block = 1;
+
+        for (; block < 2000 && ! engine.flow().getBalls().empty(); ++block)
+        {
+            midi.clear();
+
+            if (allocationsOfOneBlock (engine, midi) > 0)
+                ++blocksThatAllocated;
+
+            mostBlockBytes = std::max (mostBlockBytes, (size_t) midi.data.size());
+        }
+
+        EXPECT_TRUE (engine.flow().getBalls().empty()) << "the crowd left within " << block << " blocks";
+        EXPECT_EQ (blocksThatAllocated, 0u)
+            << "of " << block << " blocks, the largest output " << mostBlockBytes << " bytes";
+    }
+}
