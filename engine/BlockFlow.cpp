@@ -156,12 +156,12 @@ void BlockFlow::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mid
 
 void BlockFlow::deliverOutput (juce::MidiBuffer& hostMidi)
 {
-    // The host's buffer takes a copy of the block's MIDI, so its storage must hold it without growing.
+    // The block's MIDI is copied into the host's buffer, whose storage must take it without growing.
     // Hosts reserve little (JUCE's VST3 wrapper 2048 bytes, its standalone player nothing), so the
     // first block that meets a buffer lends it storage of the flow's own, reserved in prepare(), and
     // keeps the host's storage aside unused. The wrappers hand the same buffer every block, so from
     // then on every block is a plain copy. The bytes are copied whole: both buffers hold MIDI in the
-    // same format.
+    // same format. The lent storage's address is only compared, never read: the host owns it now.
     auto* storage = hostMidi.data.begin();
 
     if (storage == nullptr || storage != storageLentToHost)
