@@ -6,6 +6,7 @@
 #include "engine/PatternLibrary.h"
 #include "engine/PhysicsWorld.h"
 #include "engine/PresetFile.h"
+#include "engine/StoredColour.h"
 #include "engine/WallGeometry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -264,7 +265,7 @@ private:
 
     juce::AudioProcessorValueTreeState parameters;
 
-    uint32_t presetUiColour = 0xff20b2aa;
+    uint32_t presetUiColour = StoredColour::defaultAccent;
     juce::String currentPresetName { "Default" };
     bool customScale = false;
 

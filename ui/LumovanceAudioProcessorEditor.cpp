@@ -1,11 +1,11 @@
 #include "ui/LumovanceAudioProcessorEditor.h"
 
 #include "engine/SettingsFile.h"
+#include "engine/StoredColour.h"
 #include "ui/HeaderIcons.h"
 #include "ui/PaletteEntry.h"
 #include "ui/PalettePopupComponent.h"
 #include "ui/SavePatternDialogComponent.h"
-#include "ui/StoredUiColour.h"
 #include "ui/UpdateBubbleText.h"
 #include "ui/UpdateChecker.h"
 #include "ui/WebEndpoints.h"
@@ -222,7 +222,7 @@ LumovanceAudioProcessorEditor::LumovanceAudioProcessorEditor (LumovanceAudioProc
         SettingsFile::readValue (processor.getSettingsFile(), SettingsFile::selectedUiColourKey, {});
 
     if (storedColour.isNotEmpty())
-        uiColour = parseStoredUiColour (storedColour);
+        uiColour = juce::Colour (StoredColour::parse (storedColour));
 
     applyUiColour();
 
@@ -819,7 +819,7 @@ void LumovanceAudioProcessorEditor::setUiColourFromPalette (const juce::String&,
 {
     uiColour = colour;
     SettingsFile::setValueAndSave (processor.getSettingsFile(), SettingsFile::selectedUiColourKey,
-                                   storedUiColourText (uiColour));
+                                   StoredColour::toText (uiColour.getARGB()));
     applyUiColour();
     repaint();
 }

@@ -282,7 +282,9 @@ TEST_F (EditorTest, AStoredColourThatWouldBeInvisibleIsReadAsAVisibleOne)
     {
         const char* stored;
         juce::uint32 shown;
-    } cases[] = { { "#zz-top", 0xff20b2aa }, { "00bfff", 0xff00bfff }, { "ffe6e6fa", 0xffe6e6fa } };
+    } cases[] = {
+        { "#zz-top", 0xff20b2aa }, { "00bfff", 0xff00bfff }, { "0000bfff", 0xff00bfff }, { "ffe6e6fa", 0xffe6e6fa }
+    };
 
     for (const auto& c : cases)
     {
@@ -292,6 +294,61 @@ TEST_F (EditorTest, AStoredColourThatWouldBeInvisibleIsReadAsAVisibleOne)
         EXPECT_EQ (editor->getUiColour(), juce::Colour (c.shown)) << c.stored;
     }
 }
+
+namespace
+{
+struct PresetColourCase
+{
+    const char* name;
+    const char* stored;
+    juce::uint32 shown;
+};
+
+void PrintTo (const PresetColourCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PresetColourInEditorTest : public EditorTest, public ::testing::WithParamInterface<PresetColourCase>
+{
+};
+} // namespace
+
+TEST_P (PresetColourInEditorTest, NeverMakesTheAccentInvisible)
+{
+    const auto& c = GetParam();
+    const auto file = LumovanceAudioProcessor::getPresetFolder().getChildFile ("Made Elsewhere.xml");
+    ASSERT_TRUE (file.replaceWithText (juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n"
+                                                     "<PARAMETERS ui_colour=\"") +
+                                       c.stored + "\"/>\n"));
+
+    // A preset with a colour of its own first, so that falling back cannot pass for keeping it.
+    findChild<PresetBrowserComponent> (*editor)->onLoad ("Champagne");
+    findChild<PresetBrowserComponent> (*editor)->onLoad ("Made Elsewhere");
+
+    EXPECT_EQ (editor->getUiColour(), juce::Colour (c.shown));
+
+    // The walls are drawn in the accent colour, opaque.
+    const auto walls = engine.processor.getWallGeometry();
+    const auto middle = (editor->worldToScreen (walls.leftTopX, PhysicsWorld::wallTopY) +
+                         editor->worldToScreen (walls.leftBottomX, PhysicsWorld::wallBottomY)) *
+                        0.5f;
+    const auto image = renderComponent (*editor);
+    const auto wallPixel = image.getPixelAt (juce::roundToInt (middle.x), juce::roundToInt (middle.y));
+    EXPECT_TRUE (coloursClose (wallPixel, juce::Colour (c.shown), 2)) << wallPixel.toString();
+
+    auto* version = findChild<juce::Label> (*editor, [] (juce::Label& l) { return l.getText() == "Rebounda v1.0.0"; });
+    EXPECT_EQ (version->findColour (juce::Label::textColourId).getAlpha(), 0xff);
+
+    writeComponentPng (*editor, juce::String ("Editor-preset-colour-") + c.name + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P (Stored, PresetColourInEditorTest,
+                          ::testing::Values (PresetColourCase { "SixDigits", "20b2aa", 0xff20b2aa },
+                                             PresetColourCase { "NoDigitAtAll", "x", 0xff20b2aa },
+                                             PresetColourCase { "AZeroAlpha", "00ffffff", 0xffffffff },
+                                             PresetColourCase { "EightDigits", "ffff69b4", 0xffff69b4 }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================
 // Patterns.
