@@ -70,6 +70,8 @@ LumovanceAudioProcessorEditor::LumovanceAudioProcessorEditor (LumovanceAudioProc
     settingsPanel.onClose = [this] { settingsPanel.setVisible (false); };
     settingsPanel.onCollisionToggled = [this] (bool on) { onSettingsCollisionToggled (on); };
 
+    // A host may close and reopen the editor after a preset was loaded: the header names that one.
+    presetNameButton.setButtonText (currentPresetNameOrDefault (processor));
     addAndMakeVisible (presetNameButton);
     addChildComponent (presetBrowser);
     presetBrowser.setPresetFolder (LumovanceAudioProcessor::getPresetFolder());

@@ -187,6 +187,25 @@ TEST_F (EditorDialogTest, AKeyboardWithNoRootChosenSavesTheLastRootInstead)
     EXPECT_EQ (saved->getStringAttribute ("root"), "0");
 }
 
+TEST_F (EditorTest, TheHeaderNamesThePresetLoadedBeforeTheEditorOpened)
+{
+    closeEditor();
+    ASSERT_TRUE (engine.processor.loadPreset ("Popcorn"));
+    openEditor();
+
+    auto* header = findChild<juce::TextButton> (*editor, [] (juce::TextButton& b)
+                                                { return b.getBounds() == juce::Rectangle<int> (616, 2, 146, 26); });
+    ASSERT_NE (header, nullptr);
+    EXPECT_EQ (header->getButtonText(), "Popcorn");
+
+    // The browser rings the same preset.
+    auto* browser = findChild<PresetBrowserComponent> (*editor);
+    ASSERT_NE (browser, nullptr);
+    EXPECT_EQ (browser->getSelectedPresetName(), "Popcorn");
+
+    writeComponentPng (*editor, "Editor-reopened-after-Popcorn.png");
+}
+
 TEST_F (EditorDialogTest, LoadingAPresetBringsTheWholeEditorInLineWithoutTouchingTheSettingsFile)
 {
     presetBrowser().onLoad ("Champagne");
