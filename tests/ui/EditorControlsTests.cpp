@@ -1,5 +1,6 @@
 #include "support/ProcessorInternals.h"
 #include "ui/ChildControls.h"
+#include "ui/ComponentSnapshot.h"
 #include "ui/EditorFixture.h"
 
 #include <ostream>
@@ -181,6 +182,65 @@ TEST_F (EditorTest, TheSettingsPanelsCollisionButtonReachesTheEngineAndTheHidden
     EXPECT_TRUE (engine.processor.getBallCollisions());
     EXPECT_EQ (editorButton ("Collide").getButtonText(), "ON");
 }
+
+namespace
+{
+struct CollisionChange
+{
+    const char* name;
+    void (*switchOn) (juce::Component& editor, LumovanceAudioProcessor& processor);
+};
+
+void PrintTo (const CollisionChange& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SettingsPanelCollisionTest : public EditorTest, public ::testing::WithParamInterface<CollisionChange>
+{
+};
+} // namespace
+
+TEST_P (SettingsPanelCollisionTest, ShowsTheParameterInForceAndTheNextClickSwitchesFromIt)
+{
+    ASSERT_EQ (parameterValue ("collision"), 0.0f);
+    GetParam().switchOn (*editor, engine.processor);
+    pump();
+    ASSERT_EQ (parameterValue ("collision"), 1.0f);
+
+    clickButton (editorButton ("Setup"));
+    auto* settings = findChild<SettingsComponent> (*editor);
+    ASSERT_NE (settings, nullptr);
+    ASSERT_TRUE (settings->isVisible());
+    auto* collisions = findTextButton (*settings, "On");
+    ASSERT_NE (collisions, nullptr) << "the panel shows a state that is not in force";
+
+    // One click switches collisions off, rather than only correcting the button's text.
+    clickButton (*collisions);
+    EXPECT_EQ (parameterValue ("collision"), 0.0f);
+    EXPECT_FALSE (engine.processor.getBallCollisions());
+    EXPECT_EQ (collisions->getButtonText(), "Off");
+
+    // While the panel is shown it keeps following.
+    GetParam().switchOn (*editor, engine.processor);
+    pump();
+    EXPECT_EQ (collisions->getButtonText(), "On");
+    writeComponentPng (*editor, juce::String ("Editor-settings-collisions-after-") + GetParam().name + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P (ChangesMadeElsewhere, SettingsPanelCollisionTest,
+                          ::testing::Values (CollisionChange { "HostAutomation",
+                                                               [] (juce::Component&, LumovanceAudioProcessor& processor)
+                                                               { setParameterAsHost (processor, "collision", 1.0f); } },
+                                             CollisionChange { "TheCollideToggle",
+                                                               [] (juce::Component& editor, LumovanceAudioProcessor&)
+                                                               {
+                                                                   auto* collide = findButtonNamed (editor, "Collide");
+                                                                   ASSERT_NE (collide, nullptr);
+                                                                   ASSERT_FALSE (collide->getToggleState());
+                                                                   clickButton (*collide);
+                                                               } }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================
 TEST (EditorOpening, PushesTheParametersThatDifferFromTheControlsIntoTheEngine)
