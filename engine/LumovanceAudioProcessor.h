@@ -75,7 +75,14 @@ public:
     int32_t getScaleIndex() const noexcept { return scaleIndex.load(); }
     void setScaleIndex (int32_t index) noexcept { scaleIndex.store (index); }
     int32_t getRootIndex() const noexcept { return rootIndex.load(); }
-    void setRootIndex (int32_t index) noexcept { rootIndex.store (index); }
+
+    /** A root from 0 (C) to 11 (B); any other value is not stored, so a saved preset never carries
+        a root the keyboard cannot show. */
+    void setRootIndex (int32_t index) noexcept
+    {
+        if (index >= 0 && index < 12)
+            rootIndex.store (index);
+    }
 
     void setDecayFactor (float value) noexcept { settings.decayFactor.store (value); }
     void setLaunchImpulse (float value) noexcept { settings.launchImpulse.store (value); }

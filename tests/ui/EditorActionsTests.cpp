@@ -2,6 +2,7 @@
 #include "support/DisplayForTests.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "ui/ChildControls.h"
+#include "ui/ComboBoxControls.h"
 #include "ui/ComponentSnapshot.h"
 #include "ui/EditorFixture.h"
 #include "ui/PalettePopupComponent.h"
@@ -204,6 +205,34 @@ TEST_F (EditorTest, TheHeaderNamesThePresetLoadedBeforeTheEditorOpened)
     EXPECT_EQ (browser->getSelectedPresetName(), "Popcorn");
 
     writeComponentPng (*editor, "Editor-reopened-after-Popcorn.png");
+}
+
+TEST_F (EditorDialogTest, AScalePickedWhileTheRootBoxIsEmptyStoresTheRootItWasBuiltOn)
+{
+    auto* keyboard = findChild<NoteSetKeyboardComponent> (*editor);
+    ASSERT_NE (keyboard, nullptr);
+    auto* rootBox = findComboWithItem (*keyboard, "C#");
+    auto* scaleBox = findComboWithItem (*keyboard, "Minor");
+    ASSERT_NE (rootBox, nullptr);
+    ASSERT_NE (scaleBox, nullptr);
+
+    ASSERT_TRUE (chooseItem (*rootBox, "G"));
+    ASSERT_EQ (engine.processor.getRootIndex(), 7);
+
+    rootBox->setSelectedId (0, juce::dontSendNotification);
+    ASSERT_TRUE (chooseItem (*scaleBox, "Minor"));
+
+    // The mask is C minor, so the root in force is C.
+    EXPECT_EQ (engine.processor.getNoteMask(), 1453);
+    EXPECT_EQ (engine.processor.getRootIndex(), 0);
+    EXPECT_EQ (engine.processor.getScaleIndex(), 1);
+
+    savePresetAs ("Minor Without Root");
+    const auto saved = juce::parseXML (presetFile ("Minor Without Root.xml"));
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("root"), "0");
+    EXPECT_EQ (saved->getStringAttribute ("scale"), "1");
+    EXPECT_EQ (saved->getStringAttribute ("note_mask"), "1453");
 }
 
 TEST_F (EditorDialogTest, LoadingAPresetBringsTheWholeEditorInLineWithoutTouchingTheSettingsFile)
