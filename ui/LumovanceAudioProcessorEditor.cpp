@@ -254,6 +254,10 @@ LumovanceAudioProcessorEditor::~LumovanceAudioProcessorEditor()
 {
     stopTimer();
 
+    // A host may close the editor in the middle of a drag: the mouse-up never comes, so the drag ends
+    // here, or the host would be left inside an open gesture and never hear of the widths.
+    finishDrag();
+
     for (juce::Component* child : std::initializer_list<juce::Component*> {
              &presetNameButton, &patternsButton, &dynamicButton, &holdButton, &monoButton, &collideButton, &wallsButton,
              &gravityKnob, &bounceKnob, &decayKnob, &velocityKnob, &timeKnob, &arpCombo })
@@ -770,6 +774,11 @@ void LumovanceAudioProcessorEditor::mouseDrag (const juce::MouseEvent& e)
 }
 
 void LumovanceAudioProcessorEditor::mouseUp (const juce::MouseEvent&)
+{
+    finishDrag();
+}
+
+void LumovanceAudioProcessorEditor::finishDrag()
 {
     if (draggingLaunch)
         if (auto* parameter = processor.getParameterState().getParameter ("launch_pos"))
