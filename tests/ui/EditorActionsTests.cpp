@@ -552,6 +552,20 @@ TEST_F (EditorDialogTest, ClosingTheEditorClosesItsDialogsAndTheirAnswersGoNowhe
     EXPECT_EQ (engine.processor.getPatternLibrary().findPattern ("Riff"), -1);
 }
 
+TEST_F (EditorDialogTest, ThePatternBuildersHelpBoxClosesWithTheEditor)
+{
+    clickButton (editorButton ("Patterns"));
+    clickButton (*findTextButton (patternBrowser(), "i"));
+
+    auto* help = waitForAlert();
+    ASSERT_NE (help, nullptr);
+    EXPECT_EQ (help->getName(), "Pattern Builder");
+
+    closeEditor();
+
+    EXPECT_TRUE (DisplayForTests::pumpUntil ([] { return DisplayForTests::modalComponentCount() == 0; }));
+}
+
 TEST_F (EditorDialogTest, TheHelpButtonOffersTheWebsiteAndOpensItOnlyOnYes)
 {
     clickButton (editorButton ("Tool Tips"));
