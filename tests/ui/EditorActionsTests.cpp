@@ -398,6 +398,50 @@ INSTANTIATE_TEST_SUITE_P (Stored, PresetColourInEditorTest,
                                              PresetColourCase { "EightDigits", "ffff69b4", 0xffff69b4 }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
+TEST_F (EditorDialogTest, APickedColourRedrawsTheHeaderIconsAndTheKeyboard)
+{
+    const juce::Colour hotPink (0xffff69b4);
+    const juce::Colour teal (0xff20b2aa);
+
+    clickButton (editorButton ("Colours"));
+    auto* palette = findChild<PalettePopupComponent> (*findChild<juce::CallOutBox> (*editor));
+    ASSERT_NE (palette, nullptr);
+    SyntheticMouse (*palette).click (PalettePopupComponent::cellBounds (13).getCentre().toFloat());
+    ASSERT_TRUE (DisplayForTests::pumpUntil ([this] { return findChild<juce::CallOutBox> (*editor) == nullptr; }));
+    ASSERT_EQ (editor->getUiColour(), hotPink);
+
+    const auto image = renderComponent (*editor);
+
+    const auto count = [&image] (juce::Rectangle<int> area, juce::Colour colour)
+    {
+        int n = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (coloursClose (image.getPixelAt (x, y), colour, 8))
+                    ++n;
+
+        return n;
+    };
+
+    for (const auto* name : { "Setup", "Tool Tips", "Colours", "Save" })
+    {
+        const auto area = editorButton (name).getBounds();
+        EXPECT_GT (count (area, hotPink), 20) << name;
+        EXPECT_EQ (count (area, teal), 0) << name;
+    }
+
+    // A lit white key (C, away from the black keys, its label and its marker) is the colour brightened.
+    auto* keyboard = findChild<NoteSetKeyboardComponent> (*editor);
+    ASSERT_NE (keyboard, nullptr);
+    const auto key = keyboard->getPosition() + juce::Point<int> (8, 46);
+    EXPECT_TRUE (coloursClose (image.getPixelAt (key.x, key.y), hotPink.brighter (0.35f), 3))
+        << image.getPixelAt (key.x, key.y).toString();
+    EXPECT_GT (count (keyboard->getBounds().removeFromTop (26), hotPink), 20) << "the root and scale boxes' text";
+
+    writeComponentPng (*editor, "Editor-picked-hotpink.png");
+}
+
 //==============================================================================
 // Patterns.
 
@@ -540,15 +584,22 @@ TEST_F (EditorDialogTest, APatternSaveThatCannotBeWrittenSaysSo)
 TEST_F (EditorDialogTest, ClosingTheEditorClosesItsDialogsAndTheirAnswersGoNowhere)
 {
     clickButton (editorButton ("Save"));
-    ASSERT_NE (waitForAlert(), nullptr);
+    auto* savePreset = waitForAlert();
+    ASSERT_NE (savePreset, nullptr);
+    savePreset->getTextEditor ("presetNameField")->setText ("Ghost");
+
     clickButton (editorButton ("Patterns"));
     patternBrowser().onSavePattern ("Riff", { 0, 7 });
     EXPECT_EQ (DisplayForTests::modalComponentCount(), 2);
 
+    // The user presses Save just as the host closes the editor: the answer is delivered on a later
+    // message, when the editor has gone, and must find nothing to act on.
+    savePreset->exitModalState (1);
     closeEditor();
 
     EXPECT_TRUE (DisplayForTests::pumpUntil ([] { return DisplayForTests::modalComponentCount() == 0; }));
-    EXPECT_FALSE (presetFile ("Default.xml").getLastModificationTime() > juce::Time::getCurrentTime());
+    DisplayForTests::pumpMessages (50);
+    EXPECT_FALSE (presetFile ("Ghost.xml").exists());
     EXPECT_EQ (engine.processor.getPatternLibrary().findPattern ("Riff"), -1);
 }
 

@@ -537,7 +537,7 @@ TEST (PresetTile, OnlyTheSelectedTileDrawsItsRing)
     EXPECT_LT (image.getPixelAt (4, 18).getBrightness(), 0.1f);
 }
 
-TEST_F (PresetBrowserTest, RendersTheFactoryPresetsToPng)
+TEST_F (PresetBrowserTest, DrawsEveryFactoryPresetInItsColourWithOnlyTheChosenOneRinged)
 {
     writeFactoryPresets();
     browser.setSize (720, 450);
@@ -545,7 +545,29 @@ TEST_F (PresetBrowserTest, RendersTheFactoryPresetsToPng)
     browser.setSelectedPreset ("Default");
     clickButton (tile ("Elegant"));
 
-    EXPECT_TRUE (writeComponentPng (browser, "PresetBrowser-factory.png").existsAsFile());
+    const auto image = renderComponent (browser);
+    ASSERT_EQ (browser.getTiles().size(), 13u);
+
+    for (const auto& t : browser.getTiles())
+    {
+        const auto area = browser.getLocalArea (t.get(), t->getLocalBounds());
+        ASSERT_TRUE (browser.getLocalBounds().contains (area)) << t->getButtonText();
+
+        // The fill, left of the centred name, in the preset's colour.
+        const auto fill = image.getPixelAt (area.getX() + 10, area.getCentreY());
+        EXPECT_TRUE (coloursClose (fill.withAlpha ((juce::uint8) 0xff), juce::Colour (t->colour), 6))
+            << t->getButtonText() << ": " << fill.toDisplayString (true);
+
+        // The white ring just inside the tile's edge, on the chosen tile alone.
+        const auto edge = image.getPixelAt (area.getX() + 2, area.getCentreY());
+
+        if (t->getButtonText() == "Elegant")
+            EXPECT_GT (edge.getBrightness(), 0.9f) << edge.toDisplayString (true);
+        else
+            EXPECT_LT (edge.getBrightness(), 0.2f) << t->getButtonText() << ": " << edge.toDisplayString (true);
+    }
+
+    writeComponentPng (browser, "PresetBrowser-factory.png");
 }
 
 //==============================================================================

@@ -214,6 +214,31 @@ TEST_F (WorldViewTest, ASofterBallIsDrawnFainter)
         << pixel.toString();
 }
 
+TEST_F (WorldViewTest, ABallWhoseLastBounceIsTakenIsNoLongerDrawn)
+{
+    engine.setParameter ("max_bounces", 0.0f); // two counted bounces
+    engine.freezeWorld();
+    const auto before = renderComponent (*editor);
+
+    const auto ball = launchBall (127);
+    const auto centre = editor->worldToScreen (ball.x, ball.y);
+    const auto drawn = renderComponent (*editor);
+    ASSERT_FALSE (coloursClose (pixelAt (drawn, centre), pixelAt (before, centre), 30))
+        << "the ball is drawn while it flies: " << pixelAt (drawn, centre).toString();
+    writeComponentPng (*editor, "WorldView-before-last-bounce.png");
+
+    // The first of its two counted bounces is its last one; it still sounds, but is no longer drawn.
+    engine.bounce();
+    engine.run();
+    const auto balls = engine.processor.copyBallSnapshots();
+    ASSERT_EQ (balls.size(), 1u);
+    ASSERT_TRUE (balls.front().state.lastBounce);
+
+    const auto after = renderComponent (*editor);
+    EXPECT_EQ (pixelAt (after, centre), pixelAt (before, centre)) << pixelAt (after, centre).toString();
+    writeComponentPng (*editor, "WorldView-last-bounce-not-drawn.png");
+}
+
 TEST_F (WorldViewTest, HiddenWallsLeaveNoWallPixelsButTheirHandlesStillDrag)
 {
     engine.setParameter ("panic", 1.0f);
