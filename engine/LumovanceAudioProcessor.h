@@ -6,6 +6,7 @@
 #include "engine/PatternLibrary.h"
 #include "engine/PhysicsWorld.h"
 #include "engine/PresetFile.h"
+#include "engine/StoredColour.h"
 #include "engine/WallGeometry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -74,7 +75,14 @@ public:
     int32_t getScaleIndex() const noexcept { return scaleIndex.load(); }
     void setScaleIndex (int32_t index) noexcept { scaleIndex.store (index); }
     int32_t getRootIndex() const noexcept { return rootIndex.load(); }
-    void setRootIndex (int32_t index) noexcept { rootIndex.store (index); }
+
+    /** A root from 0 (C) to 11 (B); any other value is not stored, so a saved preset never carries
+        a root the keyboard cannot show. */
+    void setRootIndex (int32_t index) noexcept
+    {
+        if (index >= 0 && index < 12)
+            rootIndex.store (index);
+    }
 
     void setDecayFactor (float value) noexcept { settings.decayFactor.store (value); }
     void setLaunchImpulse (float value) noexcept { settings.launchImpulse.store (value); }
@@ -264,7 +272,7 @@ private:
 
     juce::AudioProcessorValueTreeState parameters;
 
-    uint32_t presetUiColour = 0xff20b2aa;
+    uint32_t presetUiColour = StoredColour::defaultAccent;
     juce::String currentPresetName { "Default" };
     bool customScale = false;
 

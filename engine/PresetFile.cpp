@@ -74,16 +74,6 @@ juce::String PresetFile::getPresetName (const juce::File& file)
     return name.endsWithIgnoreCase (".xml") ? name.dropLastCharacters (4) : name;
 }
 
-juce::String PresetFile::formatColour (uint32_t colour)
-{
-    return juce::String::toHexString ((juce::int64) colour);
-}
-
-uint32_t PresetFile::parseColour (const juce::String& text)
-{
-    return (uint32_t) text.getHexValue32();
-}
-
 std::vector<int32_t> PresetFile::parseStepList (const juce::String& text)
 {
     std::vector<int32_t> steps;
@@ -100,7 +90,7 @@ std::unique_ptr<juce::XmlElement> PresetFile::createElement (const PresetHeader&
     auto element = std::make_unique<juce::XmlElement> ("PARAMETERS");
     element->setAttribute ("pattern_name", header.patternName);
     element->setAttribute ("pattern_steps", header.patternSteps);
-    element->setAttribute ("ui_colour", formatColour (header.uiColour));
+    element->setAttribute ("ui_colour", StoredColour::toText (header.uiColour));
     element->setAttribute ("note_mask", (int) header.noteMask);
     element->setAttribute ("root", (int) header.root);
     element->setAttribute ("scale", (int) header.scale);
@@ -168,7 +158,7 @@ PresetContents PresetFile::readContents (const juce::XmlElement& element, const 
     PresetContents contents;
 
     if (const auto colour = element.getStringAttribute ("ui_colour"); colour.isNotEmpty())
-        contents.uiColour = parseColour (colour);
+        contents.uiColour = StoredColour::parse (colour);
 
     if (element.hasAttribute ("note_mask"))
         contents.noteMask = parseIntegerPrefix (element.getStringAttribute ("note_mask"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/PatternLibrary.h"
+#include "engine/StoredColour.h"
 
 #include <juce_core/juce_core.h>
 
@@ -13,7 +14,7 @@ struct PresetHeader
 {
     juce::String patternName;
     juce::String patternSteps;
-    uint32_t uiColour = 0xff20b2aa;
+    uint32_t uiColour = StoredColour::defaultAccent;
     int32_t noteMask = 0;
     int32_t root = 0;
     int32_t scale = 0;
@@ -56,12 +57,6 @@ PresetFileChoice chooseFile (const juce::File& folder, const juce::String& typed
 /** The file's name without its ".xml" ending (compared ignoring case). */
 juce::String getPresetName (const juce::File& file);
 
-/** Lower-case hexadecimal ARGB without leading zeros. */
-juce::String formatColour (uint32_t colour);
-
-/** Hexadecimal digits only, the last eight counting. */
-uint32_t parseColour (const juce::String& text);
-
 /** A preset's step text: empty tokens skipped, every value kept as written. */
 std::vector<int32_t> parseStepList (const juce::String& text);
 
@@ -81,8 +76,9 @@ std::unique_ptr<juce::XmlElement> read (const juce::File& file);
 /** The root when it is the state element, else its first child of that tag, else the root. */
 const juce::XmlElement& findStateElement (const juce::XmlElement& root, const juce::String& stateType);
 
-/** Reads colour, mask and pattern texts, and resolves the pattern against the library: by exact
-    name, then by equal steps, else the file's own steps under its name (or "Custom"). */
+/** Reads colour (by the stored-colour rule, so never an invisible one), mask and pattern texts, and
+    resolves the pattern against the library: by exact name, then by equal steps, else the file's own
+    steps under its name (or "Custom"). */
 PresetContents readContents (const juce::XmlElement& element, const PatternLibrary& library);
 
 /** Writes each factory preset that is missing from the folder; never overwrites one. */

@@ -34,3 +34,14 @@ juce::String AudioDeviceManagerAccess::setAudioSetup (const juce::AudioDeviceMan
 {
     return deviceManager.setAudioDeviceSetup (setup, true);
 }
+
+bool AudioDeviceManagerAccess::isAudioOutputOpen()
+{
+    auto* device = deviceManager.getCurrentAudioDevice();
+
+    if (device == nullptr || ! device->isOpen())
+        return false;
+
+    const auto channels = device->getActiveOutputChannels();
+    return channels[0] && channels[1];
+}

@@ -15,6 +15,7 @@ public:
     void setDefaultMidiOutput (const juce::String& identifier) override;
     juce::AudioDeviceManager::AudioDeviceSetup getAudioSetup() override;
     juce::String setAudioSetup (const juce::AudioDeviceManager::AudioDeviceSetup& setup) override;
+    bool isAudioOutputOpen() override;
 
 private:
     juce::AudioDeviceManager& deviceManager;

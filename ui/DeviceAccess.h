@@ -28,4 +28,8 @@ public:
 
     /** Applies a set-up as the user's own choice. Returns the error text, empty on success. */
     virtual juce::String setAudioSetup (const juce::AudioDeviceManager::AudioDeviceSetup& setup) = 0;
+
+    /** Whether an audio device is open with its first two output channels on, however it came to be
+        (this panel's set-up, or the user's choice in the app's own audio settings). */
+    virtual bool isAudioOutputOpen() = 0;
 };

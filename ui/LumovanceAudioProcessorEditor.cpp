@@ -1,11 +1,11 @@
 #include "ui/LumovanceAudioProcessorEditor.h"
 
 #include "engine/SettingsFile.h"
+#include "engine/StoredColour.h"
 #include "ui/HeaderIcons.h"
 #include "ui/PaletteEntry.h"
 #include "ui/PalettePopupComponent.h"
 #include "ui/SavePatternDialogComponent.h"
-#include "ui/StoredUiColour.h"
 #include "ui/UpdateBubbleText.h"
 #include "ui/UpdateChecker.h"
 #include "ui/WebEndpoints.h"
@@ -70,6 +70,8 @@ LumovanceAudioProcessorEditor::LumovanceAudioProcessorEditor (LumovanceAudioProc
     settingsPanel.onClose = [this] { settingsPanel.setVisible (false); };
     settingsPanel.onCollisionToggled = [this] (bool on) { onSettingsCollisionToggled (on); };
 
+    // A host may close and reopen the editor after a preset was loaded: the header names that one.
+    presetNameButton.setButtonText (currentPresetNameOrDefault (processor));
     addAndMakeVisible (presetNameButton);
     addChildComponent (presetBrowser);
     presetBrowser.setPresetFolder (LumovanceAudioProcessor::getPresetFolder());
@@ -222,7 +224,7 @@ LumovanceAudioProcessorEditor::LumovanceAudioProcessorEditor (LumovanceAudioProc
         SettingsFile::readValue (processor.getSettingsFile(), SettingsFile::selectedUiColourKey, {});
 
     if (storedColour.isNotEmpty())
-        uiColour = parseStoredUiColour (storedColour);
+        uiColour = juce::Colour (StoredColour::parse (storedColour));
 
     applyUiColour();
 
@@ -251,6 +253,10 @@ LumovanceAudioProcessorEditor::LumovanceAudioProcessorEditor (LumovanceAudioProc
 LumovanceAudioProcessorEditor::~LumovanceAudioProcessorEditor()
 {
     stopTimer();
+
+    // A host may close the editor in the middle of a drag: the mouse-up never comes, so the drag ends
+    // here, or the host would be left inside an open gesture and never hear of the widths.
+    finishDrag();
 
     for (juce::Component* child : std::initializer_list<juce::Component*> {
              &presetNameButton, &patternsButton, &dynamicButton, &holdButton, &monoButton, &collideButton, &wallsButton,
@@ -769,6 +775,11 @@ void LumovanceAudioProcessorEditor::mouseDrag (const juce::MouseEvent& e)
 
 void LumovanceAudioProcessorEditor::mouseUp (const juce::MouseEvent&)
 {
+    finishDrag();
+}
+
+void LumovanceAudioProcessorEditor::finishDrag()
+{
     if (draggingLaunch)
         if (auto* parameter = processor.getParameterState().getParameter ("launch_pos"))
             parameter->endChangeGesture();
@@ -819,7 +830,7 @@ void LumovanceAudioProcessorEditor::setUiColourFromPalette (const juce::String&,
 {
     uiColour = colour;
     SettingsFile::setValueAndSave (processor.getSettingsFile(), SettingsFile::selectedUiColourKey,
-                                   storedUiColourText (uiColour));
+                                   StoredColour::toText (uiColour.getARGB()));
     applyUiColour();
     repaint();
 }

@@ -174,6 +174,10 @@ private:
     void setParameterFromDrag (const juce::String& id, float value);
     bool isDraggingAWall() const noexcept;
 
+    /** Ends a drag as a mouse-up does: closes the launch marker's gesture and tells the host the
+        widths a wall drag left. Nothing when no drag is under way. */
+    void finishDrag();
+
     /** What paint needs of a ball, copied while the snapshot lock is held. */
     struct PaintedBall
     {

@@ -114,8 +114,9 @@ NoteSetKeyboardComponent::NoteSetKeyboardComponent()
         {
             applyRootAndScale();
 
+            // The root the mask was just built on: C when the root box shows none, never -1.
             if (onRootScaleChanged)
-                onRootScaleChanged (rootCombo.getSelectedItemIndex(), scaleCombo.getSelectedItemIndex());
+                onRootScaleChanged (selectedRoot(), scaleCombo.getSelectedItemIndex());
         };
     }
 }

@@ -51,6 +51,8 @@ public:
     int scaleToPitchClassMask() const;
 
     std::function<void (int)> onNoteMaskChanged;
+    /** (root, scale) after the user picks either: the root the mask was built on, 0 (C) to 11, and
+        the scale box's item index (-1 when it shows none). */
     std::function<void (int, int)> onRootScaleChanged;
 
 private:

@@ -173,7 +173,7 @@ void PatternBrowserComponent::appendMidiEntryNote (int midiNote)
 
 void PatternBrowserComponent::showHelp()
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, helpTitle, helpText);
+    dialogs.showMessageBox (juce::MessageBoxIconType::InfoIcon, helpTitle, helpText, { TRANS ("OK") }, nullptr);
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/EditorDialogs.h"
 #include "ui/PatternBuilderComponent.h"
 #include "ui/PatternButton.h"
 #include "ui/PatternListEntry.h"
@@ -42,7 +43,8 @@ public:
     void updateButtonHighlight();
     void updateButtonStates();
 
-    /** Shows how the builder works, in the framework's asynchronous message box. */
+    /** Shows how the builder works, in the framework's asynchronous message box. The box closes with
+        the browser, so it never outlives the editor. */
     void showHelp();
 
     /** The pattern chosen in the grid; empty when none. */
@@ -105,6 +107,9 @@ private:
     juce::TextButton deleteButton { "Delete" };
     juce::Viewport viewport;
     juce::Component listContent;
+
+    // Last, so the help box closes first when the browser goes.
+    EditorDialogs dialogs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PatternBrowserComponent)
 };

@@ -1,10 +1,12 @@
 #include "ui/PresetBrowserComponent.h"
 
+#include "engine/StoredColour.h"
+
 #include <algorithm>
 
 namespace
 {
-constexpr juce::uint32 defaultColour = 0xff20b2aa;
+constexpr juce::uint32 defaultColour = StoredColour::defaultAccent;
 
 constexpr int margin = 12;
 constexpr int headerHeight = 28;
@@ -116,8 +118,8 @@ juce::uint32 PresetBrowserComponent::readPresetColour (const juce::File& file)
     if (text.isEmpty())
         return defaultColour;
 
-    // Every non-hex character is skipped and only the last eight digits count.
-    return (juce::uint32) text.getHexValue32();
+    // The tile shows the colour that loading the preset gives the editor.
+    return StoredColour::parse (text);
 }
 
 bool PresetBrowserComponent::comparePresetEntries (const PresetEntry& a, const PresetEntry& b)

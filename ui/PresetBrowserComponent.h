@@ -49,7 +49,8 @@ public:
     /** The grid in display order, dividers included. */
     const std::vector<PresetGridItem>& getGridItems() const noexcept { return gridItems; }
 
-    /** The colour of a preset file's ui_colour attribute, 0xff20b2aa when there is none to read. */
+    /** The colour of a preset file's ui_colour attribute, read by the stored-colour rule as loading
+        the preset reads it; 0xff20b2aa when there is none to read. */
     static juce::uint32 readPresetColour (const juce::File& file);
 
     /** Files larger than this are not parsed for their colour: a preset is a few kilobytes, and a stray

@@ -75,6 +75,12 @@ SettingsComponent::SettingsComponent (juce::AudioProcessorValueTreeState& parame
 
     syncFromParameters();
 
+    // Changes made elsewhere reach the button on the message thread, so the panel never shows a stale
+    // state and the next click always switches from what is in force.
+    if (auto* collision = parameters.getParameter ("collision"))
+        collisionAttachment = std::make_unique<juce::ParameterAttachment> (*collision, [this] (float value)
+                                                                           { showCollisions (value > 0.5f); });
+
     collisionButton.onClick = [this] { toggleCollisions(); };
 
     okButton.onClick = [this]
@@ -100,6 +106,7 @@ SettingsComponent::SettingsComponent (juce::AudioProcessorValueTreeState& parame
 
 SettingsComponent::~SettingsComponent()
 {
+    collisionAttachment.reset();
     modWheelCombo.setLookAndFeel (nullptr);
     maxBouncesCombo.setLookAndFeel (nullptr);
     modWheelAttachment.reset();
@@ -111,14 +118,19 @@ void SettingsComponent::syncFromParameters()
     if (auto* value = parameters.getRawParameterValue ("collision"))
         collisionsOn = value->load() > 0.5f;
 
+    showCollisions (collisionsOn);
+}
+
+void SettingsComponent::showCollisions (bool on)
+{
+    collisionsOn = on;
     collisionButton.setButtonText (collisionsOn ? "On" : "Off");
     collisionButton.repaint();
 }
 
 void SettingsComponent::toggleCollisions()
 {
-    collisionsOn = ! collisionsOn;
-    collisionButton.setButtonText (collisionsOn ? "On" : "Off");
+    showCollisions (! collisionsOn);
 
     if (auto* parameter = parameters.getParameter ("collision"))
     {

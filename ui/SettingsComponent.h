@@ -39,7 +39,8 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /** Shows the "collision" parameter on the collision button (after a preset load). */
+    /** Shows the "collision" parameter on the collision button. The button also follows every later
+        change of the parameter by itself (the hidden Collide toggle, a preset, the host). */
     void syncFromParameters();
 
     void setUiColour (juce::Colour newColour);
@@ -58,6 +59,7 @@ private:
     void showSplitFlag (juce::TextButton& button, bool on);
     void clickSplit (bool leftClicked);
     void toggleCollisions();
+    void showCollisions (bool on);
     void applySplitColours();
     void applyActionButtonColours();
 
@@ -91,6 +93,9 @@ private:
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> maxBouncesAttachment;
 
     bool collisionsOn = true;
+
+    // Last, so it stops calling back before anything it touches goes.
+    std::unique_ptr<juce::ParameterAttachment> collisionAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsComponent)
 };

@@ -84,7 +84,7 @@ StandaloneSetupComponent::StandaloneSetupComponent (DeviceAccess& devicesToUse)
 
     panicButton.setButtonText ("Panic");
     addAndMakeVisible (panicButton);
-    statusLabel.setText ("Select IAC Driver Bus 1 for DAW.", juce::dontSendNotification);
+    setStatus ("Select IAC Driver Bus 1 for DAW.");
     statusLabel.setJustificationType (juce::Justification::centredLeft);
     addAndMakeVisible (statusLabel);
 
@@ -214,8 +214,11 @@ void StandaloneSetupComponent::applyAudioSetup()
     setup.outputChannels.setRange (0, 2, true);
     const auto error = devices.setAudioSetup (setup);
 
-    if (error.isNotEmpty())
-        setStatus ("Audio setup error: " + error);
+    if (error.isEmpty())
+        return;
+
+    audioSetupError = "Audio setup error: " + error;
+    setStatus (audioSetupError);
 }
 
 void StandaloneSetupComponent::inputChosen()
@@ -257,7 +260,10 @@ void StandaloneSetupComponent::outputChosen()
 
 void StandaloneSetupComponent::setStatus (const juce::String& text)
 {
-    statusLabel.setText (text, juce::dontSendNotification);
+    if (audioSetupError.isNotEmpty() && devices.isAudioOutputOpen())
+        audioSetupError.clear();
+
+    statusLabel.setText (audioSetupError.isNotEmpty() ? audioSetupError : text, juce::dontSendNotification);
 }
 
 void StandaloneSetupComponent::mouseDown (const juce::MouseEvent& e)

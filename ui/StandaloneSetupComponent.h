@@ -59,6 +59,10 @@ private:
     void outputChosen();
     void setStatus (const juce::String& text);
 
+    // The failed audio set-up's message: without an open output the app sends no MIDI either, so it
+    // stays in the status line, over every other message, until the output is open.
+    juce::String audioSetupError;
+
     juce::String selectedInputIdentifier;
     juce::String selectedOutputIdentifier;
 

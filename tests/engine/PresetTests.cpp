@@ -164,7 +164,7 @@ TEST_F (PresetTest, TheWriterReproducesEveryFactoryTextFromItsValues)
 
         const auto element = PresetFile::createElement (
             { xml->getStringAttribute ("pattern_name"), xml->getStringAttribute ("pattern_steps"),
-              PresetFile::parseColour (xml->getStringAttribute ("ui_colour")), xml->getIntAttribute ("note_mask"),
+              StoredColour::parse (xml->getStringAttribute ("ui_colour")), xml->getIntAttribute ("note_mask"),
               xml->getIntAttribute ("root"), xml->getIntAttribute ("scale") });
 
         for (const auto* param : xml->getChildIterator())
@@ -309,6 +309,28 @@ TEST_F (PresetTest, PatternResolvesByNameThenBySteps)
     ASSERT_TRUE (processor.loadPreset ("Popcorn"));
     EXPECT_EQ (processor.getCurrentPatternName(), "Fourth");
     EXPECT_EQ (processor.getCurrentPatternSteps(), (std::vector<int32_t> { 0, 4, 7, 12 }));
+}
+
+TEST_F (PresetTest, AStoredColourThatWouldBeInvisibleLoadsAsAVisibleOne)
+{
+    LumovanceAudioProcessor processor;
+
+    const struct
+    {
+        const char* stored;
+        uint32_t loaded;
+    } cases[] = { { "20b2aa", 0xff20b2aa }, { "x", 0xff20b2aa }, { "00ffffff", 0xffffffff }, { "0", 0xff000000 } };
+
+    for (const auto& c : cases)
+    {
+        // Another preset's colour first, so that the default cannot pass for the colour kept.
+        ASSERT_TRUE (processor.loadPreset ("Elegant"));
+        ASSERT_EQ (processor.getPresetUiColour(), 0xffff69b4u);
+
+        writePreset ("Outside.xml", presetText (juce::String ("ui_colour=\"") + c.stored + "\"", {}));
+        ASSERT_TRUE (processor.loadPreset ("Outside"));
+        EXPECT_EQ (processor.getPresetUiColour(), c.loaded) << c.stored;
+    }
 }
 
 TEST_F (PresetTest, NoteMaskColourAndCustomScale)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <map>
 
 namespace
@@ -483,6 +484,23 @@ TEST (ProcessorHostState, RestoredPhysicsValuesReachTheWorldWithoutAnEditor)
     EXPECT_NEAR (valueOf (processor, "gravity"), 20.0f, 1.0e-4f);
     EXPECT_FLOAT_EQ (flowOf (processor).getPhysics().getWorld()->GetGravity().y, -20.0f);
     EXPECT_NEAR (processor.getRestitution(), 0.6, 1.0e-6);
+}
+
+TEST (ProcessorKeyboardChoices, ARootOutsideTheOctaveIsNeverStored)
+{
+    LumovanceAudioProcessor processor;
+    processor.setRootIndex (7);
+
+    for (const auto outside : { -1, 12, 1000, std::numeric_limits<int32_t>::min() })
+    {
+        processor.setRootIndex (outside);
+        EXPECT_EQ (processor.getRootIndex(), 7) << outside;
+    }
+
+    processor.setRootIndex (11);
+    EXPECT_EQ (processor.getRootIndex(), 11);
+    processor.setRootIndex (0);
+    EXPECT_EQ (processor.getRootIndex(), 0);
 }
 
 TEST (ProcessorHostState, RestoreLeavesTheKeyboardChoicesAlone)

@@ -2,6 +2,7 @@
 #include "support/DisplayForTests.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "ui/ChildControls.h"
+#include "ui/ComboBoxControls.h"
 #include "ui/ComponentSnapshot.h"
 #include "ui/EditorFixture.h"
 #include "ui/PalettePopupComponent.h"
@@ -187,6 +188,53 @@ TEST_F (EditorDialogTest, AKeyboardWithNoRootChosenSavesTheLastRootInstead)
     EXPECT_EQ (saved->getStringAttribute ("root"), "0");
 }
 
+TEST_F (EditorTest, TheHeaderNamesThePresetLoadedBeforeTheEditorOpened)
+{
+    closeEditor();
+    ASSERT_TRUE (engine.processor.loadPreset ("Popcorn"));
+    openEditor();
+
+    auto* header = findChild<juce::TextButton> (*editor, [] (juce::TextButton& b)
+                                                { return b.getBounds() == juce::Rectangle<int> (616, 2, 146, 26); });
+    ASSERT_NE (header, nullptr);
+    EXPECT_EQ (header->getButtonText(), "Popcorn");
+
+    // The browser rings the same preset.
+    auto* browser = findChild<PresetBrowserComponent> (*editor);
+    ASSERT_NE (browser, nullptr);
+    EXPECT_EQ (browser->getSelectedPresetName(), "Popcorn");
+
+    writeComponentPng (*editor, "Editor-reopened-after-Popcorn.png");
+}
+
+TEST_F (EditorDialogTest, AScalePickedWhileTheRootBoxIsEmptyStoresTheRootItWasBuiltOn)
+{
+    auto* keyboard = findChild<NoteSetKeyboardComponent> (*editor);
+    ASSERT_NE (keyboard, nullptr);
+    auto* rootBox = findComboWithItem (*keyboard, "C#");
+    auto* scaleBox = findComboWithItem (*keyboard, "Minor");
+    ASSERT_NE (rootBox, nullptr);
+    ASSERT_NE (scaleBox, nullptr);
+
+    ASSERT_TRUE (chooseItem (*rootBox, "G"));
+    ASSERT_EQ (engine.processor.getRootIndex(), 7);
+
+    rootBox->setSelectedId (0, juce::dontSendNotification);
+    ASSERT_TRUE (chooseItem (*scaleBox, "Minor"));
+
+    // The mask is C minor, so the root in force is C.
+    EXPECT_EQ (engine.processor.getNoteMask(), 1453);
+    EXPECT_EQ (engine.processor.getRootIndex(), 0);
+    EXPECT_EQ (engine.processor.getScaleIndex(), 1);
+
+    savePresetAs ("Minor Without Root");
+    const auto saved = juce::parseXML (presetFile ("Minor Without Root.xml"));
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("root"), "0");
+    EXPECT_EQ (saved->getStringAttribute ("scale"), "1");
+    EXPECT_EQ (saved->getStringAttribute ("note_mask"), "1453");
+}
+
 TEST_F (EditorDialogTest, LoadingAPresetBringsTheWholeEditorInLineWithoutTouchingTheSettingsFile)
 {
     presetBrowser().onLoad ("Champagne");
@@ -282,7 +330,9 @@ TEST_F (EditorTest, AStoredColourThatWouldBeInvisibleIsReadAsAVisibleOne)
     {
         const char* stored;
         juce::uint32 shown;
-    } cases[] = { { "#zz-top", 0xff20b2aa }, { "00bfff", 0xff00bfff }, { "ffe6e6fa", 0xffe6e6fa } };
+    } cases[] = {
+        { "#zz-top", 0xff20b2aa }, { "00bfff", 0xff00bfff }, { "0000bfff", 0xff00bfff }, { "ffe6e6fa", 0xffe6e6fa }
+    };
 
     for (const auto& c : cases)
     {
@@ -291,6 +341,105 @@ TEST_F (EditorTest, AStoredColourThatWouldBeInvisibleIsReadAsAVisibleOne)
         openEditor();
         EXPECT_EQ (editor->getUiColour(), juce::Colour (c.shown)) << c.stored;
     }
+}
+
+namespace
+{
+struct PresetColourCase
+{
+    const char* name;
+    const char* stored;
+    juce::uint32 shown;
+};
+
+void PrintTo (const PresetColourCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PresetColourInEditorTest : public EditorTest, public ::testing::WithParamInterface<PresetColourCase>
+{
+};
+} // namespace
+
+TEST_P (PresetColourInEditorTest, NeverMakesTheAccentInvisible)
+{
+    const auto& c = GetParam();
+    const auto file = LumovanceAudioProcessor::getPresetFolder().getChildFile ("Made Elsewhere.xml");
+    ASSERT_TRUE (file.replaceWithText (juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n"
+                                                     "<PARAMETERS ui_colour=\"") +
+                                       c.stored + "\"/>\n"));
+
+    // A preset with a colour of its own first, so that falling back cannot pass for keeping it.
+    findChild<PresetBrowserComponent> (*editor)->onLoad ("Champagne");
+    findChild<PresetBrowserComponent> (*editor)->onLoad ("Made Elsewhere");
+
+    EXPECT_EQ (editor->getUiColour(), juce::Colour (c.shown));
+
+    // The walls are drawn in the accent colour, opaque.
+    const auto walls = engine.processor.getWallGeometry();
+    const auto middle = (editor->worldToScreen (walls.leftTopX, PhysicsWorld::wallTopY) +
+                         editor->worldToScreen (walls.leftBottomX, PhysicsWorld::wallBottomY)) *
+                        0.5f;
+    const auto image = renderComponent (*editor);
+    const auto wallPixel = image.getPixelAt (juce::roundToInt (middle.x), juce::roundToInt (middle.y));
+    EXPECT_TRUE (coloursClose (wallPixel, juce::Colour (c.shown), 2)) << wallPixel.toString();
+
+    auto* version = findChild<juce::Label> (*editor, [] (juce::Label& l) { return l.getText() == "Rebounda v1.0.0"; });
+    EXPECT_EQ (version->findColour (juce::Label::textColourId).getAlpha(), 0xff);
+
+    writeComponentPng (*editor, juce::String ("Editor-preset-colour-") + c.name + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P (Stored, PresetColourInEditorTest,
+                          ::testing::Values (PresetColourCase { "SixDigits", "20b2aa", 0xff20b2aa },
+                                             PresetColourCase { "NoDigitAtAll", "x", 0xff20b2aa },
+                                             PresetColourCase { "AZeroAlpha", "00ffffff", 0xffffffff },
+                                             PresetColourCase { "EightDigits", "ffff69b4", 0xffff69b4 }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST_F (EditorDialogTest, APickedColourRedrawsTheHeaderIconsAndTheKeyboard)
+{
+    const juce::Colour hotPink (0xffff69b4);
+    const juce::Colour teal (0xff20b2aa);
+
+    clickButton (editorButton ("Colours"));
+    auto* palette = findChild<PalettePopupComponent> (*findChild<juce::CallOutBox> (*editor));
+    ASSERT_NE (palette, nullptr);
+    SyntheticMouse (*palette).click (PalettePopupComponent::cellBounds (13).getCentre().toFloat());
+    ASSERT_TRUE (DisplayForTests::pumpUntil ([this] { return findChild<juce::CallOutBox> (*editor) == nullptr; }));
+    ASSERT_EQ (editor->getUiColour(), hotPink);
+
+    const auto image = renderComponent (*editor);
+
+    const auto count = [&image] (juce::Rectangle<int> area, juce::Colour colour)
+    {
+        int n = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (coloursClose (image.getPixelAt (x, y), colour, 8))
+                    ++n;
+
+        return n;
+    };
+
+    for (const auto* name : { "Setup", "Tool Tips", "Colours", "Save" })
+    {
+        const auto area = editorButton (name).getBounds();
+        EXPECT_GT (count (area, hotPink), 20) << name;
+        EXPECT_EQ (count (area, teal), 0) << name;
+    }
+
+    // A lit white key (C, away from the black keys, its label and its marker) is the colour brightened.
+    auto* keyboard = findChild<NoteSetKeyboardComponent> (*editor);
+    ASSERT_NE (keyboard, nullptr);
+    const auto key = keyboard->getPosition() + juce::Point<int> (8, 46);
+    EXPECT_TRUE (coloursClose (image.getPixelAt (key.x, key.y), hotPink.brighter (0.35f), 3))
+        << image.getPixelAt (key.x, key.y).toString();
+    EXPECT_GT (count (keyboard->getBounds().removeFromTop (26), hotPink), 20) << "the root and scale boxes' text";
+
+    writeComponentPng (*editor, "Editor-picked-hotpink.png");
 }
 
 //==============================================================================
@@ -435,16 +584,37 @@ TEST_F (EditorDialogTest, APatternSaveThatCannotBeWrittenSaysSo)
 TEST_F (EditorDialogTest, ClosingTheEditorClosesItsDialogsAndTheirAnswersGoNowhere)
 {
     clickButton (editorButton ("Save"));
-    ASSERT_NE (waitForAlert(), nullptr);
+    auto* savePreset = waitForAlert();
+    ASSERT_NE (savePreset, nullptr);
+    savePreset->getTextEditor ("presetNameField")->setText ("Ghost");
+
     clickButton (editorButton ("Patterns"));
     patternBrowser().onSavePattern ("Riff", { 0, 7 });
     EXPECT_EQ (DisplayForTests::modalComponentCount(), 2);
 
+    // The user presses Save just as the host closes the editor: the answer is delivered on a later
+    // message, when the editor has gone, and must find nothing to act on.
+    savePreset->exitModalState (1);
     closeEditor();
 
     EXPECT_TRUE (DisplayForTests::pumpUntil ([] { return DisplayForTests::modalComponentCount() == 0; }));
-    EXPECT_FALSE (presetFile ("Default.xml").getLastModificationTime() > juce::Time::getCurrentTime());
+    DisplayForTests::pumpMessages (50);
+    EXPECT_FALSE (presetFile ("Ghost.xml").exists());
     EXPECT_EQ (engine.processor.getPatternLibrary().findPattern ("Riff"), -1);
+}
+
+TEST_F (EditorDialogTest, ThePatternBuildersHelpBoxClosesWithTheEditor)
+{
+    clickButton (editorButton ("Patterns"));
+    clickButton (*findTextButton (patternBrowser(), "i"));
+
+    auto* help = waitForAlert();
+    ASSERT_NE (help, nullptr);
+    EXPECT_EQ (help->getName(), "Pattern Builder");
+
+    closeEditor();
+
+    EXPECT_TRUE (DisplayForTests::pumpUntil ([] { return DisplayForTests::modalComponentCount() == 0; }));
 }
 
 TEST_F (EditorDialogTest, TheHelpButtonOffersTheWebsiteAndOpensItOnlyOnYes)

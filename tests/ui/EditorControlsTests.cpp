@@ -1,6 +1,10 @@
+#include "support/DisplayForTests.h"
+#include "support/LocalHttpServer.h"
 #include "support/ProcessorInternals.h"
 #include "ui/ChildControls.h"
+#include "ui/ComponentSnapshot.h"
 #include "ui/EditorFixture.h"
+#include "ui/SyntheticMouse.h"
 
 #include <ostream>
 
@@ -38,9 +42,9 @@ void setParameterAsHost (LumovanceAudioProcessor& processor, const juce::String&
 struct KnobCase
 {
     const char* name;
-    KnobIndex index;
+    const char* label;
     const char* parameterId;
-    float hostValue;
+    float (*engineValue) (const LumovanceAudioProcessor&);
 };
 
 void PrintTo (const KnobCase& c, std::ostream* os)
@@ -48,33 +52,61 @@ void PrintTo (const KnobCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class KnobBindingTest : public EditorTest, public ::testing::WithParamInterface<KnobCase>
+/** The knob that the label above it names, as a user finds it. */
+juce::Slider* knobUnderLabel (juce::Component& editor, const juce::String& text)
+{
+    auto* label = findChild<juce::Label> (editor, [&text] (juce::Label& l) { return l.getText() == text; });
+
+    if (label == nullptr)
+        return nullptr;
+
+    return findChild<juce::Slider> (editor, [label] (juce::Slider& s)
+                                    { return s.getX() == label->getX() && s.getY() == label->getBottom(); });
+}
+
+class KnobUnderItsLabelTest : public EditorTest, public ::testing::WithParamInterface<KnobCase>
 {
 };
 } // namespace
 
-TEST_P (KnobBindingTest, FollowsItsParameterAndMovesIt)
+TEST_P (KnobUnderItsLabelTest, TurnsItsOwnParameterInOneGestureAndTheEngineFollows)
 {
     const auto& c = GetParam();
-    auto& slider = knob (*editor, c.index);
+    auto* slider = knobUnderLabel (*editor, c.label);
+    ASSERT_NE (slider, nullptr) << c.label;
 
-    setParameterAsHost (engine.processor, c.parameterId, c.hostValue);
-    pump();
-    EXPECT_NEAR (slider.getValue(), c.hostValue, 0.011);
+    HostRecorder host (engine.processor);
+    const auto before = parameterValue (c.parameterId);
 
-    // A user's turn of the knob goes to the parameter, which the host sees.
-    const auto userValue = slider.getMinimum() + 0.25 * (slider.getMaximum() - slider.getMinimum());
-    slider.setValue (userValue, juce::sendNotificationSync);
-    EXPECT_NEAR (parameterValue (c.parameterId), slider.getValue(), 0.011);
+    // An upward drag turns a knob clockwise.
+    SyntheticMouse mouse (*slider);
+    const auto centre = slider->getLocalBounds().getCentre().toFloat();
+    mouse.down (centre);
+    mouse.drag (centre.translated (0.0f, -30.0f));
+    mouse.up (centre.translated (0.0f, -30.0f));
+
+    EXPECT_GT (parameterValue (c.parameterId), before);
+    EXPECT_NEAR (parameterValue (c.parameterId), (float) slider->getValue(), 0.011f);
+    EXPECT_EQ (host.changedIds(), juce::StringArray { c.parameterId });
+    ASSERT_GE (host.events.size(), 3);
+    EXPECT_EQ (host.events[0], juce::String ("begin ") + c.parameterId);
+    EXPECT_EQ (host.events[host.events.size() - 1], juce::String ("end ") + c.parameterId);
+
+    EXPECT_NEAR (c.engineValue (engine.processor), (float) slider->getValue(), 0.011f);
 }
 
-INSTANTIATE_TEST_SUITE_P (FiveKnobs, KnobBindingTest,
-                          ::testing::Values (KnobCase { "Gravity", KnobIndex::gravity, "gravity", 19.6f },
-                                             KnobCase { "Bounce", KnobIndex::bounce, "bounce", 0.6f },
-                                             KnobCase { "Decay", KnobIndex::decay, "decay", 0.5f },
-                                             KnobCase { "Velocity", KnobIndex::velocity, "velocity", 64.0f },
-                                             KnobCase { "Time", KnobIndex::time, "time", 1.5f }),
-                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (
+    FiveKnobs, KnobUnderItsLabelTest,
+    ::testing::Values (
+        KnobCase { "Gravity", "GRAVITY", "gravity", [] (const LumovanceAudioProcessor& p) { return p.getGravity(); } },
+        KnobCase { "Bounce", "BOUNCE", "bounce",
+                   [] (const LumovanceAudioProcessor& p) { return (float) p.getRestitution(); } },
+        KnobCase { "Sustain", "SUSTAIN", "decay",
+                   [] (const LumovanceAudioProcessor& p) { return p.getDecayFactor(); } },
+        KnobCase { "Impulse", "IMPULSE", "velocity",
+                   [] (const LumovanceAudioProcessor& p) { return p.getLaunchImpulse(); } },
+        KnobCase { "Time", "TIME", "time", [] (const LumovanceAudioProcessor& p) { return p.getTimeScale(); } }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (EditorTest, TurningTheGravityKnobChangesTheWorldAtOnce)
 {
@@ -182,6 +214,65 @@ TEST_F (EditorTest, TheSettingsPanelsCollisionButtonReachesTheEngineAndTheHidden
     EXPECT_EQ (editorButton ("Collide").getButtonText(), "ON");
 }
 
+namespace
+{
+struct CollisionChange
+{
+    const char* name;
+    void (*switchOn) (juce::Component& editor, LumovanceAudioProcessor& processor);
+};
+
+void PrintTo (const CollisionChange& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SettingsPanelCollisionTest : public EditorTest, public ::testing::WithParamInterface<CollisionChange>
+{
+};
+} // namespace
+
+TEST_P (SettingsPanelCollisionTest, ShowsTheParameterInForceAndTheNextClickSwitchesFromIt)
+{
+    ASSERT_EQ (parameterValue ("collision"), 0.0f);
+    GetParam().switchOn (*editor, engine.processor);
+    pump();
+    ASSERT_EQ (parameterValue ("collision"), 1.0f);
+
+    clickButton (editorButton ("Setup"));
+    auto* settings = findChild<SettingsComponent> (*editor);
+    ASSERT_NE (settings, nullptr);
+    ASSERT_TRUE (settings->isVisible());
+    auto* collisions = findTextButton (*settings, "On");
+    ASSERT_NE (collisions, nullptr) << "the panel shows a state that is not in force";
+
+    // One click switches collisions off, rather than only correcting the button's text.
+    clickButton (*collisions);
+    EXPECT_EQ (parameterValue ("collision"), 0.0f);
+    EXPECT_FALSE (engine.processor.getBallCollisions());
+    EXPECT_EQ (collisions->getButtonText(), "Off");
+
+    // While the panel is shown it keeps following.
+    GetParam().switchOn (*editor, engine.processor);
+    pump();
+    EXPECT_EQ (collisions->getButtonText(), "On");
+    writeComponentPng (*editor, juce::String ("Editor-settings-collisions-after-") + GetParam().name + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P (ChangesMadeElsewhere, SettingsPanelCollisionTest,
+                          ::testing::Values (CollisionChange { "HostAutomation",
+                                                               [] (juce::Component&, LumovanceAudioProcessor& processor)
+                                                               { setParameterAsHost (processor, "collision", 1.0f); } },
+                                             CollisionChange { "TheCollideToggle",
+                                                               [] (juce::Component& editor, LumovanceAudioProcessor&)
+                                                               {
+                                                                   auto* collide = findButtonNamed (editor, "Collide");
+                                                                   ASSERT_NE (collide, nullptr);
+                                                                   ASSERT_FALSE (collide->getToggleState());
+                                                                   clickButton (*collide);
+                                                               } }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
 //==============================================================================
 TEST (EditorOpening, PushesTheParametersThatDifferFromTheControlsIntoTheEngine)
 {
@@ -228,16 +319,28 @@ TEST (EditorLifetime, TheFirstTickOfTheFirstEditorStartsUpOnce)
 {
     ScopedTestHome home;
     EngineHarness engine;
+    LocalHttpServer server ({ 200, "{}" });
+    ASSERT_TRUE (server.isListening());
 
-    for (int opening = 0; opening < 2; ++opening)
+    const auto openEditor = [&]
     {
-        auto editor = std::make_unique<LumovanceAudioProcessorEditor> (engine.processor, testEnvironment());
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+        auto environment = testEnvironment();
+        environment.versionDocument = server.url ("/brightfold/rebounda-version.json");
+        return std::make_unique<LumovanceAudioProcessorEditor> (engine.processor, std::move (environment));
+    };
 
-        EXPECT_TRUE (engine.processor.hasEditorStarted());
-        EXPECT_FALSE (engine.processor.isUpdateCheckPending());
-        engine.processor.editorBeingDeleted (editor.get());
-    }
+    auto editor = openEditor();
+    EXPECT_FALSE (engine.processor.hasEditorStarted()) << "construction starts nothing; the first tick does";
+    EXPECT_TRUE (DisplayForTests::pumpUntil ([&server] { return server.requestCount() == 1; }, 5000));
+    EXPECT_TRUE (engine.processor.hasEditorStarted());
+    engine.processor.editorBeingDeleted (editor.get());
+    editor.reset();
+
+    // The second editor's first tick, and many more, start nothing again.
+    editor = openEditor();
+    DisplayForTests::pumpMessages (300);
+    EXPECT_EQ (server.requestCount(), 1);
+    engine.processor.editorBeingDeleted (editor.get());
 }
 
 TEST (EditorBeforePreparation, TheWallsToggleIsKeptUntilTheWallsAreMade)

@@ -4,6 +4,7 @@
 #include "ui/EditorFixture.h"
 #include "ui/TestDeviceAccess.h"
 
+#include <functional>
 #include <ostream>
 
 namespace
@@ -179,12 +180,17 @@ protected:
             processor->editorBeingDeleted (editor.get());
     }
 
-    void openEditor()
+    /** The devices can be set up before the editor sees them. */
+    void openEditor (const std::function<void (TestDeviceAccess&)>& prepare = {})
     {
         auto access = std::make_unique<TestDeviceAccess>();
         devices = access.get();
         devices->setInputs ({ "Keys" });
         devices->setOutputs ({ "Synth" });
+
+        if (prepare)
+            prepare (*devices);
+
         auto environment = testEnvironment();
         environment.standaloneDevices = std::move (access);
         editor = std::make_unique<LumovanceAudioProcessorEditor> (*processor, std::move (environment));
@@ -236,4 +242,39 @@ TEST_F (StandaloneEditorTest, ChosenDevicesAndChannelsAreStoredInTheSettingsFile
                TestDeviceAccess::device ("Keys").identifier);
     EXPECT_EQ (SettingsFile::readValue (settings, SettingsFile::allowedMidiChannelMaskKey, {}), "5");
     EXPECT_EQ (processor->getAllowedChannelMask(), 0x0005);
+}
+
+TEST_F (StandaloneEditorTest, AnAudioSetupErrorStaysInTheStatusLineUntilTheOutputIsOpen)
+{
+    const juce::String error ("Audio setup error: Can't open the audio device!");
+
+    // The stored devices are applied as the editor opens, each with a message of its own.
+    SettingsFile::setValueAndSave (processor->getSettingsFile(), SettingsFile::standaloneMidiInputKey,
+                                   TestDeviceAccess::device ("Keys").identifier);
+    SettingsFile::setValueAndSave (processor->getSettingsFile(), SettingsFile::standaloneMidiOutputKey,
+                                   TestDeviceAccess::device ("Synth").identifier);
+    openEditor ([] (TestDeviceAccess& d) { d.audioSetupError = "Can't open the audio device!"; });
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    auto* settings = nthChild<SettingsComponent> (*editor, 0);
+    auto* setup = findChild<StandaloneSetupComponent> (*settings);
+    ASSERT_NE (setup, nullptr);
+    ASSERT_EQ (devices->defaultOutput, TestDeviceAccess::device ("Synth").identifier);
+    EXPECT_EQ (setup->getStatusText(), error);
+
+    clickButton (*findButtonNamed (*editor, "Setup"));
+    clickButton (*findTextButton (*setup, "Refresh"));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (setup->getStatusText(), error);
+    writeComponentPng (*editor, "Editor-standalone-audio-error.png");
+
+    // The user opens the output in the app's own audio settings: the next message is shown again.
+    devices->audioSetupError = {};
+    devices->audioSetup.outputChannels.setRange (0, 2, true);
+    clickButton (*findTextButton (*setup, "Refresh"));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_NE (setup->getStatusText(), error);
+    EXPECT_TRUE (setup->getStatusText() == "MIDI devices refreshed." ||
+                 setup->getStatusText().startsWith ("Set MIDI output: "))
+        << setup->getStatusText();
 }

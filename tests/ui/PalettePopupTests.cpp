@@ -1,5 +1,6 @@
 #include "ui/PalettePopupComponent.h"
 
+#include "engine/StoredColour.h"
 #include "ui/ComponentSnapshot.h"
 #include "ui/SyntheticMouse.h"
 
@@ -82,6 +83,17 @@ TEST (PaletteColourNames, AreTheTwentyFiveFrameworkColoursInOrder)
         EXPECT_EQ (entries[i].name, expectedPalette[i].name) << i;
         EXPECT_EQ (entries[i].colour.getARGB(), expectedPalette[i].argb) << i;
         EXPECT_EQ (juce::Colours::findColourForName (entries[i].name, {}), entries[i].colour) << i;
+    }
+}
+
+TEST (PaletteColourNames, EveryChoiceIsStoredAsEightLowerCaseDigitsAndReadBackUnchanged)
+{
+    for (const auto& entry : paletteColourNames())
+    {
+        const auto text = StoredColour::toText (entry.colour.getARGB());
+        EXPECT_EQ (text.length(), 8) << entry.name;
+        EXPECT_EQ (text, text.toLowerCase()) << entry.name;
+        EXPECT_EQ (StoredColour::parse (text), entry.colour.getARGB()) << entry.name;
     }
 }
 

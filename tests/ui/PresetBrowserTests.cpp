@@ -167,17 +167,21 @@ TEST_F (PresetBrowserTest, ColourTextOrdersGroupsAndNamesIgnoreCaseWithinAGroup)
     writePreset ("sky", "ff00bfff");
     writePreset ("Beta", "ff20b2aa");
     writePreset ("no alpha", "20b2aa");
+    writePreset ("half sky", "8000bfff");
     writePreset ("alpha", "ff20b2aa");
     browser.setPresetFolder (folder);
 
-    EXPECT_EQ (tileNames(), (juce::StringArray { "no alpha", "sky", "alpha", "Beta", "gamma", "pink" }));
-    EXPECT_EQ (browser.getEntries().front().colour, 0x0020b2aau);
+    // Six digits are the opaque colour that loading the preset gives, so it joins that group.
+    EXPECT_EQ (tileNames(), (juce::StringArray { "half sky", "sky", "alpha", "Beta", "gamma", "no alpha", "pink" }));
+    EXPECT_EQ (tile ("no alpha").colour, 0xff20b2aau);
+    EXPECT_EQ (tile ("half sky").colour, 0x8000bfffu);
 
     // Four groups, so three dividers; a group of one tile leaves the rest of its row empty.
     EXPECT_EQ (tile ("sky").getBounds(), Bounds (0, 39, 175, 36));
     EXPECT_EQ (tile ("alpha").getBounds(), Bounds (0, 78, 175, 36));
     EXPECT_EQ (tile ("Beta").getBounds(), Bounds (183, 78, 175, 36));
     EXPECT_EQ (tile ("gamma").getBounds(), Bounds (0, 115, 175, 36));
+    EXPECT_EQ (tile ("no alpha").getBounds(), Bounds (183, 115, 175, 36));
     EXPECT_EQ (tile ("pink").getBounds(), Bounds (0, 154, 175, 36));
 }
 
@@ -416,7 +420,9 @@ INSTANTIATE_TEST_SUITE_P (
     ::testing::Values (
         ColourFileCase { "EightDigits", "<PARAMETERS ui_colour=\"ff00bfff\"/>", 0xff00bfff },
         ColourFileCase { "HashAndUpperCase", "<PARAMETERS ui_colour=\"#FF69B4FF\"/>", 0xff69b4ff },
-        ColourFileCase { "SixDigitsHaveNoAlpha", "<PARAMETERS ui_colour=\"20b2aa\"/>", 0x0020b2aa },
+        ColourFileCase { "SixDigitsCountAsOpaque", "<PARAMETERS ui_colour=\"20b2aa\"/>", 0xff20b2aa },
+        ColourFileCase { "AZeroAlphaCountsAsOpaque", "<PARAMETERS ui_colour=\"00ffffff\"/>", 0xffffffff },
+        ColourFileCase { "NoDigitShowsTheDefault", "<PARAMETERS ui_colour=\"x\"/>", 0xff20b2aa },
         ColourFileCase { "OnlyTheLastEightDigitsCount", "<PARAMETERS ui_colour=\"12ff0000ff\"/>", 0xff0000ff },
         ColourFileCase { "MissingAttribute", "<PARAMETERS note_mask=\"1\"/>", 0xff20b2aa },
         ColourFileCase { "EmptyAttribute", "<PARAMETERS ui_colour=\"\"/>", 0xff20b2aa },
@@ -531,7 +537,7 @@ TEST (PresetTile, OnlyTheSelectedTileDrawsItsRing)
     EXPECT_LT (image.getPixelAt (4, 18).getBrightness(), 0.1f);
 }
 
-TEST_F (PresetBrowserTest, RendersTheFactoryPresetsToPng)
+TEST_F (PresetBrowserTest, DrawsEveryFactoryPresetInItsColourWithOnlyTheChosenOneRinged)
 {
     writeFactoryPresets();
     browser.setSize (720, 450);
@@ -539,7 +545,29 @@ TEST_F (PresetBrowserTest, RendersTheFactoryPresetsToPng)
     browser.setSelectedPreset ("Default");
     clickButton (tile ("Elegant"));
 
-    EXPECT_TRUE (writeComponentPng (browser, "PresetBrowser-factory.png").existsAsFile());
+    const auto image = renderComponent (browser);
+    ASSERT_EQ (browser.getTiles().size(), 13u);
+
+    for (const auto& t : browser.getTiles())
+    {
+        const auto area = browser.getLocalArea (t.get(), t->getLocalBounds());
+        ASSERT_TRUE (browser.getLocalBounds().contains (area)) << t->getButtonText();
+
+        // The fill, left of the centred name, in the preset's colour.
+        const auto fill = image.getPixelAt (area.getX() + 10, area.getCentreY());
+        EXPECT_TRUE (coloursClose (fill.withAlpha ((juce::uint8) 0xff), juce::Colour (t->colour), 6))
+            << t->getButtonText() << ": " << fill.toDisplayString (true);
+
+        // The white ring just inside the tile's edge, on the chosen tile alone.
+        const auto edge = image.getPixelAt (area.getX() + 2, area.getCentreY());
+
+        if (t->getButtonText() == "Elegant")
+            EXPECT_GT (edge.getBrightness(), 0.9f) << edge.toDisplayString (true);
+        else
+            EXPECT_LT (edge.getBrightness(), 0.2f) << t->getButtonText() << ": " << edge.toDisplayString (true);
+    }
+
+    writeComponentPng (browser, "PresetBrowser-factory.png");
 }
 
 //==============================================================================

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -175,16 +176,32 @@ TEST_F (SettingsPanelTest, CollisionButtonWritesTheParameterInOneGestureAndCalls
     EXPECT_EQ (collisions, (std::vector<bool> { true, false }));
 }
 
-TEST_F (SettingsPanelTest, SyncFromParametersShowsACollisionChangedElsewhere)
+TEST_F (SettingsPanelTest, ACollisionChangedElsewhereShowsAtOnceAndTheNextClickSwitchesFromIt)
 {
     setParameter ("collision", 0.0f);
     makePanel();
 
-    setParameter ("collision", 1.0f); // a preset load or the host
-    EXPECT_NE (findTextButton (*panel, "Off"), nullptr);
+    setParameter ("collision", 1.0f); // the editor's Collide toggle, a preset load or the host
+    EXPECT_EQ (collisionButton().getButtonText(), "On");
+    EXPECT_TRUE (collisions.empty());
 
-    panel->syncFromParameters();
-    EXPECT_NE (findTextButton (*panel, "On"), nullptr);
+    clickButton (collisionButton());
+    EXPECT_EQ (parameterValue ("collision"), 0.0f);
+    EXPECT_EQ (collisionButton().getButtonText(), "Off");
+    EXPECT_EQ (collisions, std::vector<bool> { false });
+}
+
+TEST_F (SettingsPanelTest, ACollisionChangedOnAnotherThreadShowsOnTheMessageThread)
+{
+    setParameter ("collision", 0.0f);
+    makePanel();
+
+    // Host automation may arrive on the audio thread.
+    std::thread host ([this] { setParameter ("collision", 1.0f); });
+    host.join();
+    deliverPostedMessages();
+
+    EXPECT_EQ (collisionButton().getButtonText(), "On");
     EXPECT_TRUE (collisions.empty());
 }
 

@@ -501,6 +501,12 @@ TEST (SetupPanelWithRealDevices, RunsAgainstTheFrameworksDeviceManager)
     if (deviceManager.getCurrentAudioDevice() == nullptr)
     {
         EXPECT_EQ (access.setAudioSetup (setup), ""); // no device: nothing to open, nothing to fail
+        EXPECT_FALSE (access.isAudioOutputOpen());
+    }
+    else
+    {
+        const auto channels = deviceManager.getCurrentAudioDevice()->getActiveOutputChannels();
+        EXPECT_EQ (access.isAudioOutputOpen(), channels[0] && channels[1]);
     }
 
     std::cout << "MIDI inputs " << inputs.size() << ", outputs " << outputs.size() << ", audio device "

@@ -48,3 +48,8 @@ juce::String TestDeviceAccess::setAudioSetup (const juce::AudioDeviceManager::Au
 
     return audioSetupError;
 }
+
+bool TestDeviceAccess::isAudioOutputOpen()
+{
+    return audioSetupError.isEmpty() && audioSetup.outputChannels[0] && audioSetup.outputChannels[1];
+}

@@ -20,6 +20,9 @@ public:
     juce::AudioDeviceManager::AudioDeviceSetup getAudioSetup() override { return audioSetup; }
     juce::String setAudioSetup (const juce::AudioDeviceManager::AudioDeviceSetup& setup) override;
 
+    /** Open while no error stands and the first two output channels are on. */
+    bool isAudioOutputOpen() override;
+
     juce::Array<juce::MidiDeviceInfo> inputs, outputs;
 
     /** What the panel did, in order: "on id:A", "off id:A", "default id:B", "audio setup". */

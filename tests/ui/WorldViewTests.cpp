@@ -214,6 +214,31 @@ TEST_F (WorldViewTest, ASofterBallIsDrawnFainter)
         << pixel.toString();
 }
 
+TEST_F (WorldViewTest, ABallWhoseLastBounceIsTakenIsNoLongerDrawn)
+{
+    engine.setParameter ("max_bounces", 0.0f); // two counted bounces
+    engine.freezeWorld();
+    const auto before = renderComponent (*editor);
+
+    const auto ball = launchBall (127);
+    const auto centre = editor->worldToScreen (ball.x, ball.y);
+    const auto drawn = renderComponent (*editor);
+    ASSERT_FALSE (coloursClose (pixelAt (drawn, centre), pixelAt (before, centre), 30))
+        << "the ball is drawn while it flies: " << pixelAt (drawn, centre).toString();
+    writeComponentPng (*editor, "WorldView-before-last-bounce.png");
+
+    // The first of its two counted bounces is its last one; it still sounds, but is no longer drawn.
+    engine.bounce();
+    engine.run();
+    const auto balls = engine.processor.copyBallSnapshots();
+    ASSERT_EQ (balls.size(), 1u);
+    ASSERT_TRUE (balls.front().state.lastBounce);
+
+    const auto after = renderComponent (*editor);
+    EXPECT_EQ (pixelAt (after, centre), pixelAt (before, centre)) << pixelAt (after, centre).toString();
+    writeComponentPng (*editor, "WorldView-last-bounce-not-drawn.png");
+}
+
 TEST_F (WorldViewTest, HiddenWallsLeaveNoWallPixelsButTheirHandlesStillDrag)
 {
     engine.setParameter ("panic", 1.0f);
@@ -235,6 +260,64 @@ TEST_F (WorldViewTest, HiddenWallsLeaveNoWallPixelsButTheirHandlesStillDrag)
 
     writeComponentPng (*editor, "WorldView-walls-hidden.png");
 }
+
+namespace
+{
+struct InterruptedDrag
+{
+    const char* name;
+    juce::Point<float> from, to;
+    juce::StringArray idsTold;
+    const char* lastEvent;
+};
+
+void PrintTo (const InterruptedDrag& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EditorClosedDuringADragTest : public WorldViewTest, public ::testing::WithParamInterface<InterruptedDrag>
+{
+};
+} // namespace
+
+TEST_P (EditorClosedDuringADragTest, EndsTheDragAsTheMouseUpWouldHave)
+{
+    const auto& c = GetParam();
+    HostRecorder host (engine.processor);
+
+    {
+        SyntheticMouse mouse (*editor);
+        mouse.down (c.from);
+        mouse.drag (c.to);
+    }
+
+    closeEditor(); // the host closes its window; the mouse-up never comes
+
+    EXPECT_EQ (host.changedIds(), c.idsTold);
+    ASSERT_FALSE (host.events.isEmpty());
+    EXPECT_EQ (host.events[host.events.size() - 1], c.lastEvent);
+
+    // Every gesture the host was told of has ended.
+    for (const auto& event : host.events)
+    {
+        if (event.startsWith ("begin "))
+        {
+            EXPECT_GT (host.events.indexOf ("end " + event.fromFirstOccurrenceOf (" ", false, false)),
+                       host.events.indexOf (event))
+                << event;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Drags, EditorClosedDuringADragTest,
+    ::testing::Values (
+        InterruptedDrag {
+            "TheLaunchMarker", { 219.0f, 389.0f }, { 219.0f, 300.0f }, { "launch_pos" }, "end launch_pos" },
+        InterruptedDrag {
+            "ATopHandle", { 638.0f, 213.0f }, { 700.0f, 213.0f }, { "bottom_width", "top_width" }, "end top_width" }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (WorldViewTest, TheMappingsAreEachOthersInverse)
 {
