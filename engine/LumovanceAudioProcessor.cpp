@@ -554,7 +554,7 @@ void LumovanceAudioProcessor::ensureUserPatternsFile()
     PatternLibrary::ensureUserPatternsFile (getPresetFolder());
 }
 
-juce::PropertiesFile& LumovanceAudioProcessor::getSettingsFile()
+SharedPropertiesFile& LumovanceAudioProcessor::getSettingsFile()
 {
     if (settingsFile == nullptr)
         settingsFile = SettingsFile::create();

@@ -6,6 +6,7 @@
 #include "engine/PatternLibrary.h"
 #include "engine/PhysicsWorld.h"
 #include "engine/PresetFile.h"
+#include "engine/SharedPropertiesFile.h"
 #include "engine/WallGeometry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -248,14 +249,14 @@ public:
     const PatternLibrary& getPatternLibrary() const noexcept { return patternLibrary; }
 
     /** Made and loaded on the first call; writers use SettingsFile::setValueAndSave. */
-    juce::PropertiesFile& getSettingsFile();
+    SharedPropertiesFile& getSettingsFile();
 
 private:
     /** Stores one parameter's value into the engine setting it stands for. */
     void applyParameterToEngine (const juce::String& parameterID, float value) noexcept;
 
     // Declaration order is construction order: see the constructor for what follows it.
-    std::unique_ptr<juce::PropertiesFile> settingsFile;
+    std::unique_ptr<SharedPropertiesFile> settingsFile;
 
     bool editorStarted = false;
     bool updateCheckPending = true;
