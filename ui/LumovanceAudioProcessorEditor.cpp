@@ -1168,6 +1168,8 @@ void LumovanceAudioProcessorEditor::renamePatternConfirmed (int result, const ju
 
     if (! processor.getPatternLibrary().renamePattern (oldName, newName))
     {
+        // The library took up what the file holds, whatever the outcome.
+        refreshPatternList();
         dialogs.showWarning ("Rename Pattern", "Could not rename " + quoted (oldName) + " to " + quoted (newName) +
                                                    ".\n\nA pattern with that name may already exist.");
         return;
@@ -1202,6 +1204,7 @@ void LumovanceAudioProcessorEditor::deletePatternConfirmed (int result, const ju
 
     if (! processor.getPatternLibrary().deletePattern (name))
     {
+        refreshPatternList();
         dialogs.showWarning ("Delete Pattern", "Could not delete pattern " + quoted (name) + ".");
         return;
     }
@@ -1249,6 +1252,7 @@ void LumovanceAudioProcessorEditor::patternSaved (const juce::String& name, cons
 {
     if (! processor.getPatternLibrary().addOrReplacePattern (name, steps, overwrite))
     {
+        refreshPatternList();
         dialogs.showWarning ("Save Pattern", "Could not save pattern " + quoted (name) + ".");
         return;
     }

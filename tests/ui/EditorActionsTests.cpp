@@ -5,6 +5,7 @@
 #include "ui/ComponentSnapshot.h"
 #include "ui/EditorFixture.h"
 #include "ui/PalettePopupComponent.h"
+#include "ui/StringArrayPrinter.h"
 #include "ui/SyntheticMouse.h"
 
 namespace
@@ -412,22 +413,110 @@ TEST_F (EditorDialogTest, SavingAPatternStoresItWithoutPlayingIt)
     EXPECT_EQ (engine.processor.getCurrentPatternName(), "Major Triad Oct");
 }
 
-TEST_F (EditorDialogTest, APatternSaveThatCannotBeWrittenSaysSo)
+namespace
+{
+enum class PatternAction
+{
+    save,
+    rename,
+    remove
+};
+
+struct FailedPatternActionCase
+{
+    const char* name;
+    PatternAction action;
+    const char* title;
+    const char* message;
+};
+
+void PrintTo (const FailedPatternActionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FailedPatternActionTest : public EditorDialogTest, public ::testing::WithParamInterface<FailedPatternActionCase>
+{
+protected:
+    juce::StringArray libraryNames()
+    {
+        juce::StringArray names;
+        for (const auto& entry : engine.processor.getPatternLibrary().getEntries())
+            names.add (entry.name);
+        return names;
+    }
+
+    juce::StringArray browserNames()
+    {
+        juce::StringArray names;
+        for (const auto& entry : patternBrowser().getEntries())
+            names.add (entry.name);
+        return names;
+    }
+
+    void attempt (PatternAction action)
+    {
+        switch (action)
+        {
+            case PatternAction::save:
+            {
+                patternBrowser().onSavePattern ("Riff", { 0, 7 });
+                auto* window = dynamic_cast<juce::DialogWindow*> (DisplayForTests::topModalComponent());
+                ASSERT_NE (window, nullptr);
+                clickButton (*findTextButton (*window->getContentComponent(), "Save"));
+                break;
+            }
+            case PatternAction::rename:
+                patternBrowser().onRenamePattern ("Fifth");
+                enter ("newName", "Power", "Rename");
+                break;
+            case PatternAction::remove:
+                patternBrowser().onDeletePattern ("Fifth");
+                answer ("Delete");
+                break;
+        }
+    }
+};
+} // namespace
+
+TEST_P (FailedPatternActionTest, SaysSoAndTheBrowserShowsTheLibraryAsTheFileHoldsIt)
 {
     clickButton (editorButton ("Patterns"));
-    patternBrowser().onSavePattern ("Riff", { 0, 7 });
-    auto* window = dynamic_cast<juce::DialogWindow*> (DisplayForTests::topModalComponent());
-    ASSERT_NE (window, nullptr);
+
+    // Another instance adds a pattern meanwhile.
+    PatternLibrary other;
+    other.setFolder (LumovanceAudioProcessor::getPresetFolder());
+    ASSERT_TRUE (other.addOrReplacePattern ("From Other", { 0, 3 }, false));
+    auto expected = browserNames();
+    expected.add ("From Other");
 
     {
         ScopedFileSizeLimit diskFull (10);
-        clickButton (*findTextButton (*window->getContentComponent(), "Save"));
-        expectAlert ("Save Pattern", "Could not save pattern \"Riff\".", { "OK" });
+        attempt (GetParam().action);
+        expectAlert (GetParam().title, GetParam().message, { "OK" });
     }
 
     answer ("OK");
+    EXPECT_EQ (libraryNames(), expected);
+    EXPECT_EQ (browserNames(), expected);
     EXPECT_NE (patternBrowser().getActivePatternName(), "Riff");
+
+    // Closed and opened again, it still shows no trace of the change.
+    clickButton (*findTextButton (patternBrowser(), "X"));
+    clickButton (editorButton ("Patterns"));
+    EXPECT_EQ (browserNames(), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P (
+    DiskFull, FailedPatternActionTest,
+    ::testing::Values (FailedPatternActionCase { "Save", PatternAction::save, "Save Pattern",
+                                                 "Could not save pattern \"Riff\"." },
+                       FailedPatternActionCase {
+                           "Rename", PatternAction::rename, "Rename Pattern",
+                           "Could not rename \"Fifth\" to \"Power\".\n\nA pattern with that name may already exist." },
+                       FailedPatternActionCase { "Delete", PatternAction::remove, "Delete Pattern",
+                                                 "Could not delete pattern \"Fifth\"." }),
+    [] (const ::testing::TestParamInfo<FailedPatternActionCase>& c) { return std::string (c.param.name); });
 
 //==============================================================================
 // Dialogs and the editor's lifetime; the web page.
