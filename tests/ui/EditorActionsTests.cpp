@@ -3,6 +3,7 @@
 #include "support/ScopedFileSizeLimit.h"
 #include "ui/ChildControls.h"
 #include "ui/ComponentSnapshot.h"
+#include "ui/DoubleClick.h"
 #include "ui/EditorFixture.h"
 #include "ui/PalettePopupComponent.h"
 #include "ui/StringArrayPrinter.h"
@@ -90,6 +91,43 @@ protected:
     {
         clickButton (editorButton ("Save"));
         enter ("presetNameField", typed, "Save");
+    }
+
+    /** Opens the preset browser from the header, as the user does, unless it is open already. */
+    void openPresetBrowser()
+    {
+        if (! presetBrowser().isVisible())
+            clickButton (presetNameButton());
+
+        ASSERT_TRUE (presetBrowser().isVisible());
+    }
+
+    PresetButton* presetTile (const juce::String& name)
+    {
+        for (const auto& tile : presetBrowser().getTiles())
+            if (tile->getButtonText() == name)
+                return tile.get();
+
+        return nullptr;
+    }
+
+    /** Clicks a preset's tile in the open browser, then one of the browser's buttons. */
+    void pressForPreset (const juce::String& tileName, const juce::String& buttonText)
+    {
+        openPresetBrowser();
+        auto* tile = presetTile (tileName);
+        ASSERT_NE (tile, nullptr) << tileName;
+        clickButton (*tile);
+        auto* button = findTextButton (presetBrowser(), buttonText);
+        ASSERT_NE (button, nullptr) << buttonText;
+        ASSERT_TRUE (button->isEnabled()) << buttonText;
+        clickButton (*button);
+    }
+
+    bool browserButtonEnabled (const juce::String& text)
+    {
+        auto* button = findTextButton (presetBrowser(), text);
+        return button != nullptr && button->isEnabled();
     }
 };
 } // namespace
@@ -190,7 +228,8 @@ TEST_F (EditorDialogTest, AKeyboardWithNoRootChosenSavesTheLastRootInstead)
 
 TEST_F (EditorDialogTest, LoadingAPresetBringsTheWholeEditorInLineWithoutTouchingTheSettingsFile)
 {
-    presetBrowser().onLoad ("Champagne");
+    pressForPreset ("Champagne", "Load");
+    EXPECT_FALSE (presetBrowser().isVisible());
 
     EXPECT_TRUE (engine.processor.getBallCollisions());
     EXPECT_EQ (editorButton ("Collide").getButtonText(), "ON");
@@ -209,15 +248,17 @@ TEST_F (EditorDialogTest, LoadingAPresetBringsTheWholeEditorInLineWithoutTouchin
 
 TEST_F (EditorDialogTest, RenamingAPresetMovesItsFileAndRefusesATakenName)
 {
-    presetBrowser().onRename ("Space");
+    pressForPreset ("Space", "Rename");
     expectAlert ("Rename Preset", "Enter a new name:", { "Rename", "Cancel" });
+    EXPECT_EQ (waitForAlert()->getTextEditor ("name")->getText(), "Space");
     enter ("name", "  Outer Space ", "Rename");
 
     EXPECT_TRUE (presetFile ("Outer Space.xml").existsAsFile());
     EXPECT_FALSE (presetFile ("Space.xml").exists());
     EXPECT_EQ (presetNameButton().getButtonText(), "Outer Space");
+    EXPECT_EQ (presetBrowser().getSelectedPresetName(), "Outer Space");
 
-    presetBrowser().onRename ("Outer Space");
+    pressForPreset ("Outer Space", "Rename");
     enter ("name", "Horror", "Rename");
     expectAlert ("Preset Exists", "A preset with that name already exists.", { "OK" });
     answer ("OK");
@@ -226,15 +267,16 @@ TEST_F (EditorDialogTest, RenamingAPresetMovesItsFileAndRefusesATakenName)
 
 TEST_F (EditorDialogTest, ARenameOrDeleteThatFailsSaysSoAndLeavesTheBrowserAsItWas)
 {
+    openPresetBrowser();
     presetFile ("Wonder.xml").deleteFile(); // gone behind the browser's back
 
-    presetBrowser().onRename ("Wonder");
+    pressForPreset ("Wonder", "Rename");
     enter ("name", "Marvel", "Rename");
     expectAlert ("Rename Preset", "Could not rename preset \"Wonder\" to \"Marvel\".", { "OK" });
     answer ("OK");
     EXPECT_EQ (presetNameButton().getButtonText(), "Default");
 
-    presetBrowser().onDelete ("Wonder");
+    pressForPreset ("Wonder", "Delete");
     expectAlert ("Delete Preset", "Delete preset \"Wonder\"?", { "Delete", "Cancel" });
     answer ("Delete");
     expectAlert ("Delete Preset", "Could not delete preset \"Wonder\".", { "OK" });
@@ -242,14 +284,141 @@ TEST_F (EditorDialogTest, ARenameOrDeleteThatFailsSaysSoAndLeavesTheBrowserAsItW
 
 TEST_F (EditorDialogTest, DeletingAPresetAsksAndRemovesItsFile)
 {
-    presetBrowser().onDelete ("Popcorn");
+    pressForPreset ("Popcorn", "Delete");
+    expectAlert ("Delete Preset", "Delete preset \"Popcorn\"?", { "Delete", "Cancel" });
     answer ("Cancel");
     EXPECT_TRUE (presetFile ("Popcorn.xml").existsAsFile());
 
-    presetBrowser().onDelete ("Popcorn");
+    pressForPreset ("Popcorn", "Delete");
     answer ("Delete");
     EXPECT_FALSE (presetFile ("Popcorn.xml").exists());
+    EXPECT_EQ (presetTile ("Popcorn"), nullptr);
     expectNoDialog();
+}
+
+//==============================================================================
+// A tile acts on the file it was made from.
+
+namespace
+{
+/** Two presets whose names differ only by ".xml": the file "x.xml.xml", made outside the plug-in,
+    shows as the tile "x.xml"; "x.xml" is the tile "x". */
+class PresetTileFileTest : public EditorDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorDialogTest::SetUp();
+
+        if (IsSkipped())
+            return;
+
+        ASSERT_TRUE (presetFile ("x.xml").replaceWithText (presetFile ("Horror.xml").loadFileAsString()));
+        ASSERT_TRUE (presetFile ("x.xml.xml").replaceWithText (presetFile ("Champagne.xml").loadFileAsString()));
+        horror = presetFile ("x.xml").loadFileAsString();
+        champagne = presetFile ("x.xml.xml").loadFileAsString();
+        openPresetBrowser();
+    }
+
+    juce::String horror, champagne;
+};
+} // namespace
+
+TEST_F (PresetTileFileTest, LoadLoadsTheTilesOwnFile)
+{
+    ASSERT_NE (presetTile ("x"), nullptr);
+    pressForPreset ("x.xml", "Load");
+
+    EXPECT_EQ (editor->getUiColour(), juce::Colour (0xffe6e6fa)); // Champagne's, not Horror's
+    EXPECT_EQ (engine.processor.getCurrentPatternName(), "Add9");
+    EXPECT_EQ (engine.processor.getCurrentPresetName(), "x.xml");
+    EXPECT_EQ (presetNameButton().getButtonText(), "x.xml");
+
+    // A double click on the tile loads the same file.
+    ASSERT_TRUE (engine.processor.loadPreset ("Default"));
+    openPresetBrowser();
+    doubleClickButton (*presetTile ("x.xml"));
+    EXPECT_EQ (editor->getUiColour(), juce::Colour (0xffe6e6fa));
+    EXPECT_EQ (engine.processor.getCurrentPresetName(), "x.xml");
+}
+
+TEST_F (PresetTileFileTest, DeleteDeletesTheTilesOwnFile)
+{
+    pressForPreset ("x.xml", "Delete");
+    expectAlert ("Delete Preset", "Delete preset \"x.xml\"?", { "Delete", "Cancel" });
+    answer ("Delete");
+
+    EXPECT_FALSE (presetFile ("x.xml.xml").exists());
+    EXPECT_EQ (presetFile ("x.xml").loadFileAsString(), horror);
+    EXPECT_EQ (presetTile ("x.xml"), nullptr);
+    EXPECT_NE (presetTile ("x"), nullptr);
+    expectNoDialog();
+}
+
+TEST_F (PresetTileFileTest, RenameMovesTheTilesOwnFile)
+{
+    pressForPreset ("x.xml", "Rename");
+    EXPECT_EQ (waitForAlert()->getTextEditor ("name")->getText(), "x.xml");
+    enter ("name", "y", "Rename");
+
+    EXPECT_FALSE (presetFile ("x.xml.xml").exists());
+    EXPECT_EQ (presetFile ("y.xml").loadFileAsString(), champagne);
+    EXPECT_EQ (presetFile ("x.xml").loadFileAsString(), horror);
+    EXPECT_EQ (presetNameButton().getButtonText(), "y");
+    EXPECT_EQ (presetBrowser().getSelectedPresetName(), "y");
+    expectNoDialog();
+}
+
+TEST_F (PresetTileFileTest, RenamingToTheNameWithXmlAddedIsNoClashWithItsOwnFile)
+{
+    const auto popcorn = presetFile ("Popcorn.xml").loadFileAsString();
+
+    pressForPreset ("Popcorn", "Rename");
+    enter ("name", "Popcorn.xml", "Rename");
+    expectNoDialog();
+
+    EXPECT_FALSE (presetFile ("Popcorn.xml").exists());
+    EXPECT_EQ (presetFile ("Popcorn.xml.xml").loadFileAsString(), popcorn);
+    EXPECT_NE (presetTile ("Popcorn.xml"), nullptr);
+    EXPECT_EQ (presetBrowser().getSelectedPresetName(), "Popcorn.xml");
+    EXPECT_EQ (presetNameButton().getButtonText(), "Popcorn.xml");
+
+    // A name that is taken by another preset is still refused.
+    pressForPreset ("Popcorn.xml", "Rename");
+    enter ("name", "x", "Rename");
+    expectAlert ("Preset Exists", "A preset with that name already exists.", { "OK" });
+    answer ("OK");
+    EXPECT_EQ (presetFile ("x.xml").loadFileAsString(), horror);
+    EXPECT_EQ (presetFile ("Popcorn.xml.xml").loadFileAsString(), popcorn);
+}
+
+//==============================================================================
+// The browser never selects a preset it has no tile for.
+
+TEST_F (EditorDialogTest, AfterTheLoadedPresetIsDeletedTheBrowserOpensWithNothingSelected)
+{
+    pressForPreset ("Champagne", "Load");
+    pressForPreset ("Champagne", "Delete");
+    answer ("Delete");
+    ASSERT_FALSE (presetFile ("Champagne.xml").exists());
+    clickButton (*findTextButton (presetBrowser(), "X"));
+    ASSERT_FALSE (presetBrowser().isVisible());
+
+    // The header still names the loaded preset; the browser has no tile for it.
+    EXPECT_EQ (presetNameButton().getButtonText(), "Champagne");
+    openPresetBrowser();
+
+    EXPECT_EQ (presetBrowser().getSelectedPresetName(), "");
+    EXPECT_FALSE (browserButtonEnabled ("Load"));
+    EXPECT_FALSE (browserButtonEnabled ("Rename"));
+    EXPECT_FALSE (browserButtonEnabled ("Delete"));
+
+    for (const auto& tile : presetBrowser().getTiles())
+        EXPECT_FALSE (tile->isSelected) << tile->getButtonText();
+
+    // A click still selects a preset that is there.
+    clickButton (*presetTile ("Wonder"));
+    EXPECT_TRUE (browserButtonEnabled ("Load"));
 }
 
 //==============================================================================
@@ -271,7 +440,7 @@ TEST_F (EditorDialogTest, APaletteChoiceIsStoredAtOnceAndRecoloursTheEditor)
     EXPECT_EQ (version->findColour (juce::Label::textColourId), juce::Colour (0xff00bfff));
 
     // A new editor starts from the stored choice, even after a preset brought its own colour.
-    presetBrowser().onLoad ("Champagne");
+    pressForPreset ("Champagne", "Load");
     closeEditor();
     openEditor();
     EXPECT_EQ (editor->getUiColour(), juce::Colour (0xff00bfff));
