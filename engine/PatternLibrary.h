@@ -65,7 +65,8 @@ public:
         library is first kept beside it, which is logged; one that cannot be read is left alone. */
     bool save() const;
 
-    /** Replaces the entries with the contents of the file (empty when it is missing or malformed). */
+    /** Replaces the entries with the contents of the file (empty when it is missing, cannot be read
+        or is not a pattern library). */
     void load();
 
     /** The file becomes the folder's "user.patterns", then it is loaded. */
