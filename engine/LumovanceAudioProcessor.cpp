@@ -384,6 +384,25 @@ PresetFileChoice LumovanceAudioProcessor::choosePresetFile (const juce::String& 
     return PresetFile::chooseFile (getPresetFolder(), name);
 }
 
+PresetFileChoice LumovanceAudioProcessor::choosePresetFileNamed (const juce::String& name)
+{
+    return PresetFile::chooseFileNamed (getPresetFolder(), name);
+}
+
+namespace
+{
+/** A file handed in by the editor must be one of the preset folder's own: nothing here ever acts on
+    a file elsewhere. */
+bool isPresetFolderFile (const juce::File& file)
+{
+    if (file.existsAsFile() && file.getParentDirectory() == LumovanceAudioProcessor::getPresetFolder())
+        return true;
+
+    juce::Logger::writeToLog ("Preset file not found: " + file.getFullPathName());
+    return false;
+}
+} // namespace
+
 bool LumovanceAudioProcessor::loadPreset (const juce::String& name)
 {
     const auto choice = choosePresetFile (name);
@@ -394,7 +413,14 @@ bool LumovanceAudioProcessor::loadPreset (const juce::String& name)
         return false;
     }
 
-    const auto& file = *choice.file;
+    return loadPresetFile (*choice.file);
+}
+
+bool LumovanceAudioProcessor::loadPresetFile (const juce::File& file)
+{
+    if (! isPresetFolderFile (file))
+        return false;
+
     const auto root = PresetFile::read (file);
 
     if (root == nullptr)
@@ -474,22 +500,28 @@ bool LumovanceAudioProcessor::savePreset (const juce::String& name, uint32_t col
 bool LumovanceAudioProcessor::renamePreset (const juce::String& oldName, const juce::String& newName)
 {
     const auto from = choosePresetFile (oldName);
-    const auto to = choosePresetFile (newName);
 
-    for (const auto* choice : { &from, &to })
+    if (! from.file.has_value())
     {
-        if (! choice->file.has_value())
-        {
-            logRefusedName (choice == &from ? oldName : newName, *choice);
-            return false;
-        }
-    }
-
-    if (! from.file->existsAsFile())
-    {
-        juce::Logger::writeToLog ("Preset file not found: " + from.file->getFullPathName());
+        logRefusedName (oldName, from);
         return false;
     }
+
+    return renamePresetFile (*from.file, newName);
+}
+
+bool LumovanceAudioProcessor::renamePresetFile (const juce::File& file, const juce::String& newName)
+{
+    const auto to = choosePresetFileNamed (newName);
+
+    if (! to.file.has_value())
+    {
+        logRefusedName (newName, to);
+        return false;
+    }
+
+    if (! isPresetFolderFile (file))
+        return false;
 
     // Never over another preset; on a file system that ignores case this also refuses a new name
     // that differs from the old one only in case.
@@ -499,9 +531,9 @@ bool LumovanceAudioProcessor::renamePreset (const juce::String& oldName, const j
         return false;
     }
 
-    if (! from.file->moveFileTo (*to.file))
+    if (! file.moveFileTo (*to.file))
     {
-        juce::Logger::writeToLog ("Failed to rename preset file: " + from.file->getFullPathName());
+        juce::Logger::writeToLog ("Failed to rename preset file: " + file.getFullPathName());
         return false;
     }
 
@@ -518,15 +550,17 @@ bool LumovanceAudioProcessor::deletePreset (const juce::String& name)
         return false;
     }
 
-    if (! choice.file->existsAsFile())
-    {
-        juce::Logger::writeToLog ("Preset file not found: " + choice.file->getFullPathName());
-        return false;
-    }
+    return deletePresetFile (*choice.file);
+}
 
-    if (! choice.file->deleteFile())
+bool LumovanceAudioProcessor::deletePresetFile (const juce::File& file)
+{
+    if (! isPresetFolderFile (file))
+        return false;
+
+    if (! file.deleteFile())
     {
-        juce::Logger::writeToLog ("Failed to delete preset file: " + choice.file->getFullPathName());
+        juce::Logger::writeToLog ("Failed to delete preset file: " + file.getFullPathName());
         return false;
     }
 
@@ -554,7 +588,7 @@ void LumovanceAudioProcessor::ensureUserPatternsFile()
     PatternLibrary::ensureUserPatternsFile (getPresetFolder());
 }
 
-juce::PropertiesFile& LumovanceAudioProcessor::getSettingsFile()
+SharedPropertiesFile& LumovanceAudioProcessor::getSettingsFile()
 {
     if (settingsFile == nullptr)
         settingsFile = SettingsFile::create();

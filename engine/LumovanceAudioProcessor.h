@@ -6,6 +6,7 @@
 #include "engine/PatternLibrary.h"
 #include "engine/PhysicsWorld.h"
 #include "engine/PresetFile.h"
+#include "engine/SharedPropertiesFile.h"
 #include "engine/StoredColour.h"
 #include "engine/WallGeometry.h"
 
@@ -219,6 +220,10 @@ public:
         that can be shown to the user. Every preset operation below goes through it. */
     static PresetFileChoice choosePresetFile (const juce::String& name);
 
+    /** The file a preset renamed to this name gets: the trimmed name with ".xml" added even when it
+        ends so already, so that its tile reads the name; refused as choosePresetFile refuses. */
+    static PresetFileChoice choosePresetFileNamed (const juce::String& name);
+
     /** Writes each factory preset missing from the preset folder; never overwrites one. */
     void deployFactoryPresets();
 
@@ -226,15 +231,26 @@ public:
         found and parsed, after applying it; false with nothing changed otherwise. */
     bool loadPreset (const juce::String& name);
 
+    /** Loads this file of the preset folder, as loadPreset does. */
+    bool loadPresetFile (const juce::File& file);
+
     /** Writes the current state as "<name>.xml" with this accent colour. True when the file was
         written; failures are logged. */
     bool savePreset (const juce::String& name, uint32_t colour);
 
-    /** Renames a preset file; refuses a new name whose file exists already. True when renamed. */
+    /** Renames the preset "<oldName>.xml" (".xml" is not added twice) to the preset newName (see
+        renamePresetFile). True when renamed. */
     bool renamePreset (const juce::String& oldName, const juce::String& newName);
 
-    /** Deletes a preset file. True when it existed and is gone. */
+    /** Renames this file of the preset folder to the file of choosePresetFileNamed; refuses a name
+        whose file exists already. True when renamed. */
+    bool renamePresetFile (const juce::File& file, const juce::String& newName);
+
+    /** Deletes the preset "<name>.xml" (".xml" is not added twice). True when it existed and is gone. */
     bool deletePreset (const juce::String& name);
+
+    /** Deletes this file of the preset folder. True when it existed and is gone. */
+    bool deletePresetFile (const juce::File& file);
 
     static void setParamElement (juce::XmlElement& element, const juce::String& id, float value);
     static std::vector<int32_t> parseStepList (const juce::String& text);
@@ -256,14 +272,14 @@ public:
     const PatternLibrary& getPatternLibrary() const noexcept { return patternLibrary; }
 
     /** Made and loaded on the first call; writers use SettingsFile::setValueAndSave. */
-    juce::PropertiesFile& getSettingsFile();
+    SharedPropertiesFile& getSettingsFile();
 
 private:
     /** Stores one parameter's value into the engine setting it stands for. */
     void applyParameterToEngine (const juce::String& parameterID, float value) noexcept;
 
     // Declaration order is construction order: see the constructor for what follows it.
-    std::unique_ptr<juce::PropertiesFile> settingsFile;
+    std::unique_ptr<SharedPropertiesFile> settingsFile;
 
     bool editorStarted = false;
     bool updateCheckPending = true;

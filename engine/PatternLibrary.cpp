@@ -67,18 +67,23 @@ juce::String formatPatternSteps (const std::vector<int32_t>& steps)
 }
 
 //==============================================================================
-int PatternLibrary::findPattern (const juce::String& name) const
+int PatternLibrary::findIn (const std::vector<PatternEntry>& list, const juce::String& name)
 {
     const auto wanted = name.trim();
 
     if (wanted.isEmpty())
         return -1;
 
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].name.equalsIgnoreCase (wanted))
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].name.equalsIgnoreCase (wanted))
             return (int) i;
 
     return -1;
+}
+
+int PatternLibrary::findPattern (const juce::String& name) const
+{
+    return findIn (entries, name);
 }
 
 std::optional<PatternEntry> PatternLibrary::getPattern (const juce::String& name) const
@@ -98,25 +103,18 @@ bool PatternLibrary::addOrReplacePattern (const juce::String& name, const std::v
     if (trimmed.isEmpty() || steps.empty())
         return false;
 
-    const auto onDisk = takeUpFileEntries();
-    const auto index = findPattern (trimmed);
+    return change (
+        [&] (std::vector<PatternEntry>& list)
+        {
+            const auto index = findIn (list, trimmed);
 
-    if (index < 0)
-    {
-        const juce::ScopedLock sl (entriesLock);
-        entries.push_back ({ trimmed, steps });
-    }
-    else if (replace)
-    {
-        const juce::ScopedLock sl (entriesLock);
-        entries[(size_t) index].steps = steps;
-    }
-    else
-    {
-        return false;
-    }
+            if (index < 0)
+                list.push_back ({ trimmed, steps });
+            else if (replace)
+                list[(size_t) index].steps = steps;
 
-    return writeEntries (onDisk);
+            return index < 0 || replace;
+        });
 }
 
 bool PatternLibrary::renamePattern (const juce::String& oldName, const juce::String& newName)
@@ -126,67 +124,87 @@ bool PatternLibrary::renamePattern (const juce::String& oldName, const juce::Str
     if (trimmed.isEmpty())
         return false;
 
-    const auto onDisk = takeUpFileEntries();
-    const auto a = findPattern (oldName);
+    return change (
+        [&] (std::vector<PatternEntry>& list)
+        {
+            const auto a = findIn (list, oldName);
+            const auto b = findIn (list, trimmed);
 
-    if (a < 0)
-        return false;
+            // The same entry under another letter case is a rename too.
+            if (a < 0 || (b != -1 && b != a))
+                return false;
 
-    const auto b = findPattern (trimmed);
-
-    if (b != -1 && b != a)
-        return false;
-
-    {
-        const juce::ScopedLock sl (entriesLock);
-        entries[(size_t) a].name = trimmed;
-    }
-
-    return writeEntries (onDisk);
+            list[(size_t) a].name = trimmed;
+            return true;
+        });
 }
 
 bool PatternLibrary::deletePattern (const juce::String& name)
 {
-    const auto onDisk = takeUpFileEntries();
-    const auto index = findPattern (name);
+    return change (
+        [&] (std::vector<PatternEntry>& list)
+        {
+            const auto index = findIn (list, name);
 
-    if (index < 0)
-        return false;
+            if (index < 0)
+                return false;
 
+            list.erase (list.begin() + index);
+            return true;
+        });
+}
+
+bool PatternLibrary::change (const std::function<bool (std::vector<PatternEntry>&)>& edit)
+{
+    std::vector<PatternEntry> onDisk;
+    const auto state = readFile (onDisk);
+
+    if (state == FileState::cannotBeRead)
     {
-        const juce::ScopedLock sl (entriesLock);
-        entries.erase (entries.begin() + index);
+        // It may be another instance's newer list, or the user's only copy: never write over it.
+        juce::Logger::writeToLog ("Could not read pattern library: " + file.getFullPathName());
+        return false;
     }
 
-    return writeEntries (onDisk);
+    if (state == FileState::readable)
+    {
+        const juce::ScopedLock sl (entriesLock);
+        entries = std::move (onDisk);
+    }
+
+    auto changed = entries;
+
+    if (! edit (changed) || ! writeEntries (changed, state))
+        return false;
+
+    const juce::ScopedLock sl (entriesLock);
+    entries = std::move (changed);
+    return true;
 }
 
 bool PatternLibrary::save() const
 {
     std::vector<PatternEntry> unused;
-    return writeEntries (readFile (unused));
+    const auto state = readFile (unused);
+
+    if (state == FileState::cannotBeRead)
+    {
+        juce::Logger::writeToLog ("Could not read pattern library: " + file.getFullPathName());
+        return false;
+    }
+
+    return writeEntries (entries, state);
 }
 
-bool PatternLibrary::writeEntries (FileState onDisk) const
+bool PatternLibrary::writeEntries (const std::vector<PatternEntry>& toWrite, FileState onDisk) const
 {
     if (file == juce::File())
         return false;
 
-    if (onDisk == FileState::unreadable)
-    {
-        // Whatever it holds may be the user's only copy of their patterns.
-        const auto setAside = getSetAsideFile (file);
-
-        if (! file.moveFileTo (setAside))
-            return false;
-
-        juce::Logger::writeToLog ("Kept unreadable pattern library as: " + setAside.getFullPathName());
-    }
-
     juce::XmlElement root ("PATTERNS");
     root.setAttribute ("version", "1");
 
-    for (const auto& entry : entries)
+    for (const auto& entry : toWrite)
     {
         auto* child = root.createNewChildElement ("PATTERN");
         child->setAttribute ("name", entry.name);
@@ -194,7 +212,25 @@ bool PatternLibrary::writeEntries (FileState onDisk) const
     }
 
     file.getParentDirectory().createDirectory();
-    return AtomicFileWriter::writeXml (root, file);
+
+    if (onDisk != FileState::notALibrary)
+        return AtomicFileWriter::writeXml (root, file);
+
+    // Whatever it holds may be the user's only copy of their patterns.
+    const auto setAside = getSetAsideFile (file);
+
+    if (! file.moveFileTo (setAside))
+        return false;
+
+    if (! AtomicFileWriter::writeXml (root, file))
+    {
+        // The change is not made, so the file goes back where it was.
+        setAside.moveFileTo (file);
+        return false;
+    }
+
+    juce::Logger::writeToLog ("Kept unreadable pattern library as: " + setAside.getFullPathName());
+    return true;
 }
 
 juce::File PatternLibrary::getSetAsideFile (const juce::File& libraryFile)
@@ -212,13 +248,28 @@ PatternLibrary::FileState PatternLibrary::readFile (std::vector<PatternEntry>& i
 {
     into.clear();
 
-    if (file == juce::File() || ! file.existsAsFile())
+    if (file == juce::File() || ! file.exists())
         return FileState::missing;
 
-    const auto xml = juce::parseXML (file);
+    // Only text that was read in full and is not a library counts as "not a library"; a failure to
+    // read says nothing about what the file holds.
+    if (file.isDirectory())
+        return FileState::cannotBeRead;
+
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk())
+        return FileState::cannotBeRead;
+
+    const auto text = in.readEntireStreamAsString();
+
+    if (in.getStatus().failed())
+        return FileState::cannotBeRead;
+
+    const auto xml = juce::parseXML (text);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("PATTERNS"))
-        return FileState::unreadable;
+        return FileState::notALibrary;
 
     for (const auto* child : xml->getChildIterator())
     {
@@ -233,20 +284,6 @@ PatternLibrary::FileState PatternLibrary::readFile (std::vector<PatternEntry>& i
     }
 
     return FileState::readable;
-}
-
-PatternLibrary::FileState PatternLibrary::takeUpFileEntries()
-{
-    std::vector<PatternEntry> onDisk;
-    const auto state = readFile (onDisk);
-
-    if (state == FileState::readable)
-    {
-        const juce::ScopedLock sl (entriesLock);
-        entries = std::move (onDisk);
-    }
-
-    return state;
 }
 
 void PatternLibrary::load()

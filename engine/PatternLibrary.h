@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -32,8 +33,12 @@ juce::String formatPatternSteps (const std::vector<int32_t>& steps);
 
     Several instances (plug-in instances, the standalone app) share the file. Each change therefore
     starts from the file as it is now, not from this instance's copy, so that no instance's patterns
-    are lost when another one writes. A file that exists but cannot be read is never written over:
-    it is kept beside under a new name first.
+    are lost when another one writes. A change reaches the file or is not made: when the write
+    fails, the list stays as the file holds it.
+
+    A file that was read and is not a pattern library is never written over: it is kept beside
+    under a new name first. A file that cannot be read at all (it cannot be opened at that moment,
+    an I/O error, a folder in its place) is left alone and no change is made.
 */
 class PatternLibrary final
 {
@@ -49,17 +54,19 @@ public:
     std::optional<PatternEntry> getPattern (const juce::String& name) const;
 
     /** Adds a new entry, or with replace set gives an existing one the steps. True when the list
-        changed and the file was written; the change stays in memory when the write fails. Like the
-        rename and the delete, it first takes up what the file holds now. */
+        changed and the file was written; when the write fails nothing changes. Like the rename and
+        the delete, it first takes up what the file holds now, and refuses to change anything while
+        the file cannot be read, which is logged. */
     bool addOrReplacePattern (const juce::String& name, const std::vector<int32_t>& steps, bool replace);
     bool renamePattern (const juce::String& oldName, const juce::String& newName);
     bool deletePattern (const juce::String& name);
 
-    /** Writes every entry to the file; true when written. An unreadable file in the way is first
-        kept beside it, which is logged. */
+    /** Writes every entry to the file; true when written. A file in the way that is not a pattern
+        library is first kept beside it, which is logged; one that cannot be read is left alone. */
     bool save() const;
 
-    /** Replaces the entries with the contents of the file (empty when it is missing or malformed). */
+    /** Replaces the entries with the contents of the file (empty when it is missing, cannot be read
+        or is not a pattern library). */
     void load();
 
     /** The file becomes the folder's "user.patterns", then it is loaded. */
@@ -81,8 +88,8 @@ public:
             visit (entry);
     }
 
-    /** The name an unreadable library file is kept under: "user.patterns.unreadable", then with a
-        number when that is taken. */
+    /** The name a library file that is not a pattern library is kept under:
+        "user.patterns.unreadable", then with a number when that is taken. */
     static juce::File getSetAsideFile (const juce::File& libraryFile);
 
 private:
@@ -90,19 +97,23 @@ private:
     {
         missing,
         readable,
-        unreadable
+        notALibrary,
+        cannotBeRead
     };
 
     /** Reads the file into the list given; the list is left empty unless the file is readable. */
     FileState readFile (std::vector<PatternEntry>& into) const;
 
-    /** Before a change: the file's entries replace this instance's, unless the file is missing or
-        unreadable, when this instance's entries are what the change applies to. Returns what the
-        file was found to be, for the write that ends the change. */
-    FileState takeUpFileEntries();
+    /** Applies the edit to a copy of the list and writes it; the copy becomes the list only once it
+        is on disk. The list it starts from is the file's when the file is readable (and that stays
+        the list even when the edit or the write fails), else this instance's. Nothing happens when
+        the file cannot be read. The edit returns false to change nothing. */
+    bool change (const std::function<bool (std::vector<PatternEntry>&)>& edit);
 
-    /** Writes every entry, first keeping an unreadable file found there beside it. */
-    bool writeEntries (FileState onDisk) const;
+    /** Writes the entries, first keeping a file found there that is not a library beside it. */
+    bool writeEntries (const std::vector<PatternEntry>& toWrite, FileState onDisk) const;
+
+    static int findIn (const std::vector<PatternEntry>& list, const juce::String& name);
 
     juce::File file;
     std::vector<PatternEntry> entries;

@@ -68,6 +68,11 @@ PresetFileChoice PresetFile::chooseFile (const juce::File& folder, const juce::S
     return { file, {} };
 }
 
+PresetFileChoice PresetFile::chooseFileNamed (const juce::File& folder, const juce::String& presetName)
+{
+    return chooseFile (folder, presetName.trim() + ".xml");
+}
+
 juce::String PresetFile::getPresetName (const juce::File& file)
 {
     const auto name = file.getFileName();

@@ -54,6 +54,11 @@ juce::File getFile (const juce::File& folder, const juce::String& presetName);
     file name longer than file systems hold. */
 PresetFileChoice chooseFile (const juce::File& folder, const juce::String& typedName);
 
+/** The file of a preset that is to carry exactly this name, as a rename gives it: the trimmed name
+    with ".xml" added even when it ends so already (the browser shows "x.xml.xml" as "x.xml"),
+    refused as chooseFile refuses. */
+PresetFileChoice chooseFileNamed (const juce::File& folder, const juce::String& presetName);
+
 /** The file's name without its ".xml" ending (compared ignoring case). */
 juce::String getPresetName (const juce::File& file);
 

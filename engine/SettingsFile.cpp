@@ -31,30 +31,18 @@ juce::File SettingsFile::getFile()
 #endif
 }
 
-std::unique_ptr<juce::PropertiesFile> SettingsFile::create()
+std::unique_ptr<SharedPropertiesFile> SettingsFile::create()
 {
-    return std::make_unique<juce::PropertiesFile> (getFile(), getOptions());
+    return std::make_unique<SharedPropertiesFile> (getFile(), getOptions());
 }
 
-juce::String SettingsFile::readValue (juce::PropertiesFile& settings, const juce::String& key,
+juce::String SettingsFile::readValue (SharedPropertiesFile& settings, const juce::String& key,
                                       const juce::String& defaultValue)
 {
-    const juce::ScopedLock sl (settings.getLock());
-
-    // Every write is saved at once, so reloading loses nothing of this instance's own.
-    settings.reload();
-    return settings.getValue (key, defaultValue);
+    return settings.read (key, defaultValue);
 }
 
-void SettingsFile::setValueAndSave (juce::PropertiesFile& settings, const juce::String& key, const juce::var& value)
+void SettingsFile::setValueAndSave (SharedPropertiesFile& settings, const juce::String& key, const juce::var& value)
 {
-    const juce::ScopedLock sl (settings.getLock());
-
-    // Other instances (plug-in instances, the standalone app) write the same file, and a save
-    // writes every key this instance holds: take up what the file says now, so that their keys
-    // survive this write. An unreadable file leaves the keys in memory as they are.
-    settings.reload();
-
-    settings.setValue (key, value);
-    settings.saveIfNeeded();
+    settings.setAndSave (key, value);
 }

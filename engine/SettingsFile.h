@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SharedPropertiesFile.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
@@ -19,14 +21,15 @@ juce::PropertiesFile::Options getOptions();
     "Brightfold/Rebounda/Rebounda.settings"; elsewhere the framework's default for the options. */
 juce::File getFile();
 
-/** A PropertiesFile on getFile(), loaded when the file exists. */
-std::unique_ptr<juce::PropertiesFile> create();
+/** The settings on getFile(), loaded when the file exists. */
+std::unique_ptr<SharedPropertiesFile> create();
 
 /** The key's value as the file holds it now (another instance may have written it since this one
-    loaded the file), or the default when it holds none. */
-juce::String readValue (juce::PropertiesFile& settings, const juce::String& key, const juce::String& defaultValue);
+    loaded the file), unless this instance set it and could not save it yet; the default when there
+    is none. */
+juce::String readValue (SharedPropertiesFile& settings, const juce::String& key, const juce::String& defaultValue);
 
-/** Takes up the keys the file holds now, sets the key, then saves at once when anything changed;
-    all under the file's own lock. */
-void setValueAndSave (juce::PropertiesFile& settings, const juce::String& key, const juce::var& value);
+/** Takes up the keys the file holds now, sets the key, then saves at once when anything is unsaved.
+    A failed save is not reported: the value stays in force and the next save that succeeds writes it. */
+void setValueAndSave (SharedPropertiesFile& settings, const juce::String& key, const juce::var& value);
 } // namespace SettingsFile

@@ -79,10 +79,10 @@ LumovanceAudioProcessorEditor::LumovanceAudioProcessorEditor (LumovanceAudioProc
     presetNameButton.setLookAndFeel (&buttonStyle);
     presetNameButton.onClick = [this] { togglePresetBrowser(); };
 
-    presetBrowser.onLoad = [this] (const juce::String& name) { applyPresetByName (name); };
+    presetBrowser.onLoad = [this] (const juce::File& file) { applyPresetFile (file); };
     presetBrowser.onClose = [this] { presetBrowser.setVisible (false); };
-    presetBrowser.onDelete = [this] (const juce::String& name) { showDeletePresetDialog (name); };
-    presetBrowser.onRename = [this] (const juce::String& name) { showRenamePresetDialog (name); };
+    presetBrowser.onDelete = [this] (const juce::File& file) { showDeletePresetDialog (file); };
+    presetBrowser.onRename = [this] (const juce::File& file) { showRenamePresetDialog (file); };
 
     addChildComponent (patternBrowser);
     patternBrowser.setSelectedPattern ("Major Triad");
@@ -873,11 +873,9 @@ void LumovanceAudioProcessorEditor::recolourIcon (juce::DrawableButton& button, 
 //==============================================================================
 // Presets.
 
-std::optional<juce::File> LumovanceAudioProcessorEditor::presetFileOrWarn (const juce::String& name,
+std::optional<juce::File> LumovanceAudioProcessorEditor::presetFileOrWarn (const PresetFileChoice& choice,
                                                                            const juce::String& dialogTitle)
 {
-    auto choice = LumovanceAudioProcessor::choosePresetFile (name);
-
     if (! choice.file.has_value())
         dialogs.showWarning (dialogTitle, choice.reason, this);
 
@@ -912,7 +910,7 @@ void LumovanceAudioProcessorEditor::confirmOverwritePreset (int result, juce::Al
     if (name.isEmpty())
         return;
 
-    const auto file = presetFileOrWarn (name, "Save Preset");
+    const auto file = presetFileOrWarn (LumovanceAudioProcessor::choosePresetFile (name), "Save Preset");
 
     if (! file.has_value())
         return;
@@ -954,11 +952,12 @@ void LumovanceAudioProcessorEditor::writePresetNamed (const juce::String& name)
     presetNameButton.setButtonText (name);
 }
 
-void LumovanceAudioProcessorEditor::applyPresetByName (const juce::String& name)
+void LumovanceAudioProcessorEditor::applyPresetFile (const juce::File& file)
 {
-    if (! processor.loadPreset (name))
+    if (! processor.loadPresetFile (file))
         return;
 
+    const auto name = processor.getCurrentPresetName();
     presetBrowser.setSelectedPreset (name);
     presetNameButton.setButtonText (name);
 
@@ -985,33 +984,36 @@ void LumovanceAudioProcessorEditor::applyPresetByName (const juce::String& name)
     repaint();
 }
 
-void LumovanceAudioProcessorEditor::showRenamePresetDialog (const juce::String& name)
+void LumovanceAudioProcessorEditor::showRenamePresetDialog (const juce::File& file)
 {
     auto window =
         std::make_unique<juce::AlertWindow> ("Rename Preset", "Enter a new name:", juce::MessageBoxIconType::NoIcon);
-    window->addTextEditor ("name", name, "Name:");
+    window->addTextEditor ("name", PresetFile::getPresetName (file), "Name:");
     window->addButton ("Rename", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
     dialogs.show (std::move (window),
-                  whileOpen ([name] (LumovanceAudioProcessorEditor& editor, int result, juce::AlertWindow& shown)
-                             { editor.renamePresetConfirmed (result, shown, name); }));
+                  whileOpen ([file] (LumovanceAudioProcessorEditor& editor, int result, juce::AlertWindow& shown)
+                             { editor.renamePresetConfirmed (result, shown, file); }));
 }
 
 void LumovanceAudioProcessorEditor::renamePresetConfirmed (int result, juce::AlertWindow& window,
-                                                           const juce::String& oldName)
+                                                           const juce::File& oldFile)
 {
     auto* field = window.getTextEditor ("name");
 
     if (result != 1 || field == nullptr)
         return;
 
+    const auto oldName = PresetFile::getPresetName (oldFile);
     const auto newName = field->getText().trim();
 
     if (newName.isEmpty() || newName == oldName)
         return;
 
-    const auto newFile = presetFileOrWarn (newName, "Rename Preset");
+    // The name the user typed is the tile's name afterwards, ".xml" ending and all: "Foo" renamed
+    // to "Foo.xml" is the file "Foo.xml.xml", not "Foo"'s own file.
+    const auto newFile = presetFileOrWarn (LumovanceAudioProcessor::choosePresetFileNamed (newName), "Rename Preset");
 
     if (! newFile.has_value())
         return;
@@ -1022,7 +1024,7 @@ void LumovanceAudioProcessorEditor::renamePresetConfirmed (int result, juce::Ale
         return;
     }
 
-    if (! processor.renamePreset (oldName, newName))
+    if (! processor.renamePresetFile (oldFile, newName))
     {
         dialogs.showWarning ("Rename Preset",
                              "Could not rename preset " + quoted (oldName) + " to " + quoted (newName) + ".", this);
@@ -1034,22 +1036,24 @@ void LumovanceAudioProcessorEditor::renamePresetConfirmed (int result, juce::Ale
     presetNameButton.setButtonText (newName);
 }
 
-void LumovanceAudioProcessorEditor::showDeletePresetDialog (const juce::String& name)
+void LumovanceAudioProcessorEditor::showDeletePresetDialog (const juce::File& file)
 {
     dialogs.showMessageBox (juce::MessageBoxIconType::WarningIcon, "Delete Preset",
-                            "Delete preset " + quoted (name) + "?", { "Delete", "Cancel" }, this,
-                            whileOpen ([name] (LumovanceAudioProcessorEditor& editor, int result)
-                                       { editor.deletePresetConfirmed (result, name); }));
+                            "Delete preset " + quoted (PresetFile::getPresetName (file)) + "?", { "Delete", "Cancel" },
+                            this,
+                            whileOpen ([file] (LumovanceAudioProcessorEditor& editor, int result)
+                                       { editor.deletePresetConfirmed (result, file); }));
 }
 
-void LumovanceAudioProcessorEditor::deletePresetConfirmed (int result, const juce::String& name)
+void LumovanceAudioProcessorEditor::deletePresetConfirmed (int result, const juce::File& file)
 {
     if (result != 1)
         return;
 
-    if (! processor.deletePreset (name))
+    if (! processor.deletePresetFile (file))
     {
-        dialogs.showWarning ("Delete Preset", "Could not delete preset " + quoted (name) + ".", this);
+        dialogs.showWarning ("Delete Preset",
+                             "Could not delete preset " + quoted (PresetFile::getPresetName (file)) + ".", this);
         return;
     }
 
@@ -1179,6 +1183,8 @@ void LumovanceAudioProcessorEditor::renamePatternConfirmed (int result, const ju
 
     if (! processor.getPatternLibrary().renamePattern (oldName, newName))
     {
+        // The library took up what the file holds, whatever the outcome.
+        refreshPatternList();
         dialogs.showWarning ("Rename Pattern", "Could not rename " + quoted (oldName) + " to " + quoted (newName) +
                                                    ".\n\nA pattern with that name may already exist.");
         return;
@@ -1213,6 +1219,7 @@ void LumovanceAudioProcessorEditor::deletePatternConfirmed (int result, const ju
 
     if (! processor.getPatternLibrary().deletePattern (name))
     {
+        refreshPatternList();
         dialogs.showWarning ("Delete Pattern", "Could not delete pattern " + quoted (name) + ".");
         return;
     }
@@ -1260,6 +1267,7 @@ void LumovanceAudioProcessorEditor::patternSaved (const juce::String& name, cons
 {
     if (! processor.getPatternLibrary().addOrReplacePattern (name, steps, overwrite))
     {
+        refreshPatternList();
         dialogs.showWarning ("Save Pattern", "Could not save pattern " + quoted (name) + ".");
         return;
     }

@@ -79,9 +79,10 @@ public:
     // Presets.
 
     void showSavePresetDialog();
-    void applyPresetByName (const juce::String& name);
-    void showRenamePresetDialog (const juce::String& name);
-    void showDeletePresetDialog (const juce::String& name);
+    // The browser hands over the preset's file: a tile's name does not always lead back to it.
+    void applyPresetFile (const juce::File& file);
+    void showRenamePresetDialog (const juce::File& file);
+    void showDeletePresetDialog (const juce::File& file);
 
     //==============================================================================
     // Patterns.
@@ -141,8 +142,8 @@ private:
     // The steps of the preset and pattern actions that follow a dialog's answer.
     void confirmOverwritePreset (int result, juce::AlertWindow& window);
     void writePresetNamed (const juce::String& name);
-    void renamePresetConfirmed (int result, juce::AlertWindow& window, const juce::String& oldName);
-    void deletePresetConfirmed (int result, const juce::String& name);
+    void renamePresetConfirmed (int result, juce::AlertWindow& window, const juce::File& oldFile);
+    void deletePresetConfirmed (int result, const juce::File& file);
     void renamePatternConfirmed (int result, const juce::String& oldName, juce::AlertWindow& window);
     void deletePatternConfirmed (int result, const juce::String& name);
     void patternSaved (const juce::String& name, const std::vector<int>& steps, bool overwrite);
@@ -154,7 +155,7 @@ private:
     void onPatternBrowserClosed();
 
     /** A typed preset name's file, or a warning saying why the name cannot be used. */
-    std::optional<juce::File> presetFileOrWarn (const juce::String& name, const juce::String& dialogTitle);
+    std::optional<juce::File> presetFileOrWarn (const PresetFileChoice& choice, const juce::String& dialogTitle);
 
     /** Runs an action with this editor only while it still exists: dialog answers, call-out boxes and
         the update check may arrive after the host has closed it. */

@@ -42,8 +42,8 @@ PresetBrowserComponent::PresetBrowserComponent()
 
     loadButton.onClick = [this]
     {
-        if (selectedPresetName.isNotEmpty() && onLoad)
-            onLoad (selectedPresetName);
+        if (const auto file = getSelectedFile(); file.has_value() && onLoad)
+            onLoad (*file);
 
         if (onClose)
             onClose();
@@ -51,14 +51,14 @@ PresetBrowserComponent::PresetBrowserComponent()
 
     renameButton.onClick = [this]
     {
-        if (selectedPresetName.isNotEmpty() && onRename)
-            onRename (selectedPresetName);
+        if (const auto file = getSelectedFile(); file.has_value() && onRename)
+            onRename (*file);
     };
 
     deleteButton.onClick = [this]
     {
-        if (selectedPresetName.isNotEmpty() && onDelete)
-            onDelete (selectedPresetName);
+        if (const auto file = getSelectedFile(); file.has_value() && onDelete)
+            onDelete (*file);
     };
 
     closeButton.onClick = [this]
@@ -90,7 +90,8 @@ void PresetBrowserComponent::setSelectedPreset (const juce::String& presetName)
 {
     activePresetName = presetName;
 
-    if (selectedPresetName.isEmpty())
+    // The owner's preset may have been deleted or renamed since it was loaded.
+    if (selectedPresetName.isEmpty() && hasTile (presetName))
         selectedPresetName = presetName;
 
     updateSelectionMarks();
@@ -177,8 +178,9 @@ void PresetBrowserComponent::rebuildPresetButtons()
         tile->colour = entry.colour;
 
         const auto name = entry.name;
+        const auto file = entry.file;
         tile->onClick = [this, name] { selectPreset (name); };
-        tile->onDoubleClick = [this, name] { selectAndLoad (name); };
+        tile->onDoubleClick = [this, name, file] { selectAndLoad (name, file); };
 
         content.addAndMakeVisible (*tile);
         gridItems.push_back ({ PresetGridItem::Kind::tile, tile.get() });
@@ -186,13 +188,28 @@ void PresetBrowserComponent::rebuildPresetButtons()
     }
 
     // A selection whose file has gone would let Load, Rename and Delete act on a missing preset.
-    if (selectedPresetName.isNotEmpty() &&
-        std::none_of (tiles.begin(), tiles.end(),
-                      [this] (const auto& tile) { return tile->getButtonText() == selectedPresetName; }))
+    if (! hasTile (selectedPresetName))
         selectedPresetName.clear();
 
     updateSelectionMarks();
     updateButtonStates();
+}
+
+bool PresetBrowserComponent::hasTile (const juce::String& presetName) const
+{
+    return presetName.isNotEmpty() &&
+           std::any_of (tiles.begin(), tiles.end(),
+                        [&presetName] (const auto& tile) { return tile->getButtonText() == presetName; });
+}
+
+std::optional<juce::File> PresetBrowserComponent::getSelectedFile() const
+{
+    // Tile names are unique: each is its file's name without the ".xml" that every listed file has.
+    for (const auto& entry : entries)
+        if (selectedPresetName.isNotEmpty() && entry.name == selectedPresetName)
+            return entry.file;
+
+    return std::nullopt;
 }
 
 void PresetBrowserComponent::selectPreset (const juce::String& presetName)
@@ -202,12 +219,12 @@ void PresetBrowserComponent::selectPreset (const juce::String& presetName)
     updateButtonStates();
 }
 
-void PresetBrowserComponent::selectAndLoad (juce::String presetName)
+void PresetBrowserComponent::selectAndLoad (juce::String presetName, juce::File file)
 {
     selectPreset (presetName);
 
     if (onLoad)
-        onLoad (presetName);
+        onLoad (file);
 
     if (onClose)
         onClose();

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 /** The panel in which the user picks a preset: a header ("PRESETS", Load, Rename, Delete, X) above a
@@ -16,7 +17,9 @@
     group starting on a new row.
 
     The panel reads the folder and each preset's colour itself; loading, renaming, deleting and
-    closing are its owner's business, through the four callbacks. Message thread only.
+    closing are its owner's business, through the four callbacks. Load, Rename and Delete hand over
+    the file that the tile was made from: a tile's name does not always lead back to its file (the
+    file "x.xml.xml" shows as "x.xml", which is also the file of the tile "x"). Message thread only.
 */
 class PresetBrowserComponent final : public juce::Component
 {
@@ -34,7 +37,7 @@ public:
     void refreshPresetList();
 
     /** The preset the owner reports as the current one. It also becomes the selection while the user
-        has selected nothing. */
+        has selected nothing, when it has a tile: the buttons never act on a preset that is not there. */
     void setSelectedPreset (const juce::String& presetName);
 
     /** The preset the buttons act on; empty when none. */
@@ -57,20 +60,25 @@ public:
         huge file must not stall the editor at every refresh. */
     static constexpr juce::int64 maxColourFileSize = 1024 * 1024;
 
-    std::function<void (const juce::String&)> onLoad;
-    std::function<void (const juce::String&)> onRename;
-    std::function<void (const juce::String&)> onDelete;
+    /** Each gets the preset's file. */
+    std::function<void (const juce::File&)> onLoad;
+    std::function<void (const juce::File&)> onRename;
+    std::function<void (const juce::File&)> onDelete;
     std::function<void()> onClose;
 
 private:
     static bool comparePresetEntries (const PresetEntry& a, const PresetEntry& b);
 
     void rebuildPresetButtons();
+    bool hasTile (const juce::String& presetName) const;
     void selectPreset (const juce::String& presetName);
 
+    /** The selected preset's file; none when nothing is selected. */
+    std::optional<juce::File> getSelectedFile() const;
+
     // By value: an owner that refreshes the list while answering deletes the tile whose handler
-    // holds the name.
-    void selectAndLoad (juce::String presetName);
+    // holds the name and the file.
+    void selectAndLoad (juce::String presetName, juce::File file);
     void updateSelectionMarks();
     void updateButtonStates();
 

@@ -1,7 +1,9 @@
 #include "engine/LumovanceAudioProcessor.h"
 #include "engine/PatternLibrary.h"
 #include "support/ScopedFileSizeLimit.h"
+#include "support/ScopedNoFreeFileHandles.h"
 #include "support/TestEnvironment.h"
+#include "ui/StringArrayPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -264,27 +266,113 @@ TEST_F (PatternLibraryTest, SaveWritesTheLayoutAndRoundTripsAnyName)
     EXPECT_EQ (namesOnDisk()[3], special);
 }
 
-TEST_F (PatternLibraryTest, AFailedSaveKeepsTheChangeInMemoryAndTheFileIntact)
-{
-    loadFrom (threeEntries);
-    ASSERT_TRUE (library.save());
-    const auto before = file.loadFileAsString();
+//==============================================================================
+// A change reaches the file or is not made.
 
-    bool added = true;
+namespace
+{
+enum class Change
+{
+    add,
+    replace,
+    rename,
+    remove
+};
+
+struct FailedWriteCase
+{
+    const char* name;
+    Change change;
+};
+
+void PrintTo (const FailedWriteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PatternLibraryFailedWriteTest : public PatternLibraryTest, public ::testing::WithParamInterface<FailedWriteCase>
+{
+protected:
+    bool attempt (Change change)
     {
-        ScopedFileSizeLimit limit ((rlim_t) before.length());
-        added = library.addOrReplacePattern ("Longer Name Than Fits", { 0, 1, 2, 3 }, false);
+        switch (change)
+        {
+            case Change::add: return library.addOrReplacePattern ("Longer Name Than Fits", { 0, 1, 2, 3 }, false);
+            case Change::replace: return library.addOrReplacePattern ("Fourth", { 0, 6 }, true);
+            case Change::rename: return library.renamePattern ("Fifth", "Power");
+            case Change::remove: return library.deletePattern ("Rise");
+        }
+
+        return false;
     }
 
-    EXPECT_FALSE (added);
-    EXPECT_EQ (library.findPattern ("Longer Name Than Fits"), 3);
-    EXPECT_EQ (file.loadFileAsString(), before);
-    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 1);
+    std::vector<Steps> steps() const
+    {
+        std::vector<Steps> result;
+        for (const auto& entry : library.getEntries())
+            result.push_back (entry.steps);
+        return result;
+    }
+};
+} // namespace
 
-    // A library that never had a folder has nowhere to write.
+TEST_P (PatternLibraryFailedWriteTest, LeavesTheListAsTheFileHoldsIt)
+{
+    loadFrom (threeEntries);
+    const auto stepsBefore = steps();
+
+    // Another instance added an entry since this one loaded the file.
+    PatternLibrary other;
+    other.setFolder (folder);
+    ASSERT_TRUE (other.addOrReplacePattern ("From Other", { 0, 3 }, false));
+    const auto onDisk = file.loadFileAsString();
+
+    bool changed = true;
+    {
+        ScopedFileSizeLimit diskFull (10);
+        changed = attempt (GetParam().change);
+    }
+
+    EXPECT_FALSE (changed);
+    EXPECT_EQ (file.loadFileAsString(), onDisk);
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 1);
+    EXPECT_EQ (names(), juce::StringArray ({ "Fifth", "Fourth", "Rise", "From Other" }));
+    EXPECT_EQ (names(), namesOnDisk());
+    auto expectedSteps = stepsBefore;
+    expectedSteps.push_back ({ 0, 3 });
+    EXPECT_EQ (steps(), expectedSteps);
+
+    // Once the disk has room, the same change goes through.
+    EXPECT_TRUE (attempt (GetParam().change));
+    EXPECT_EQ (names(), namesOnDisk());
+}
+
+INSTANTIATE_TEST_SUITE_P (Changes, PatternLibraryFailedWriteTest,
+                          ::testing::Values (FailedWriteCase { "AddANewPattern", Change::add },
+                                             FailedWriteCase { "ReplaceTheSteps", Change::replace },
+                                             FailedWriteCase { "Rename", Change::rename },
+                                             FailedWriteCase { "Delete", Change::remove }),
+                          [] (const ::testing::TestParamInfo<FailedWriteCase>& c)
+                          { return std::string (c.param.name); });
+
+TEST_F (PatternLibraryTest, AFailedWriteWithNoFileOnDiskLeavesThisInstancesList)
+{
+    loadFrom (threeEntries);
+    ASSERT_TRUE (file.deleteFile());
+
+    {
+        ScopedFileSizeLimit diskFull (10);
+        EXPECT_FALSE (library.addOrReplacePattern ("New", { 0, 1 }, false));
+        EXPECT_FALSE (library.deletePattern ("Fifth"));
+    }
+
+    EXPECT_EQ (names(), juce::StringArray ({ "Fifth", "Fourth", "Rise" }));
+    EXPECT_FALSE (file.exists());
+
+    // A library that never had a folder has nowhere to write, so nothing changes either.
     PatternLibrary detached;
     EXPECT_FALSE (detached.addOrReplacePattern ("A", { 1 }, false));
-    EXPECT_EQ (detached.getEntries().size(), 1u);
+    EXPECT_TRUE (detached.getEntries().empty());
 }
 
 TEST_F (PatternLibraryTest, TheAudioSetUpWalkNeverOverlapsAChange)
@@ -348,7 +436,7 @@ TEST_F (PatternLibraryTest, EachChangeStartsFromWhatAnotherInstanceWrote)
     EXPECT_EQ (library.getPattern ("Fourth")->steps, (Steps { 0, 6 }));
 }
 
-TEST_F (PatternLibraryTest, AnUnreadableLibraryIsKeptBesideBeforeAFreshOneIsWritten)
+TEST_F (PatternLibraryTest, AFileThatIsNotALibraryIsKeptBesideBeforeAFreshOneIsWritten)
 {
     for (const auto* text : { "<PATTERNS><PATTERN name=\"Cut", "not xml at all", "<OTHER/>" })
     {
@@ -372,3 +460,79 @@ TEST_F (PatternLibraryTest, AnUnreadableLibraryIsKeptBesideBeforeAFreshOneIsWrit
     EXPECT_TRUE (folder.getChildFile ("user.patterns.unreadable-2").existsAsFile());
     EXPECT_TRUE (folder.getChildFile ("user.patterns.unreadable-3").existsAsFile());
 }
+
+//==============================================================================
+// A library file that cannot be read at all is left alone.
+
+namespace
+{
+struct UnreadableCase
+{
+    const char* name;
+    bool folderInItsPlace; // else a good file that cannot be opened at that moment
+};
+
+void PrintTo (const UnreadableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PatternLibraryUnreadableFileTest : public PatternLibraryTest, public ::testing::WithParamInterface<UnreadableCase>
+{
+};
+} // namespace
+
+TEST_P (PatternLibraryUnreadableFileTest, MakesNoChangeAndSaysSo)
+{
+    loadFrom (threeEntries);
+    const auto before = file.loadFileAsString();
+
+    if (GetParam().folderInItsPlace)
+    {
+        ASSERT_TRUE (file.deleteFile());
+        ASSERT_TRUE (file.createDirectory());
+    }
+
+    CapturingLogger log;
+    bool added = true, renamed = true, deleted = true;
+
+    {
+        std::unique_ptr<ScopedNoFreeFileHandles> noHandles;
+
+        if (! GetParam().folderInItsPlace)
+        {
+            noHandles = std::make_unique<ScopedNoFreeFileHandles>();
+            ASSERT_TRUE (ScopedNoFreeFileHandles::opensFail());
+        }
+
+        added = library.addOrReplacePattern ("Mine", { 0, 7 }, false);
+        renamed = library.renamePattern ("Fifth", "Power");
+        deleted = library.deletePattern ("Rise");
+    }
+
+    EXPECT_FALSE (added);
+    EXPECT_FALSE (renamed);
+    EXPECT_FALSE (deleted);
+    EXPECT_EQ (names(), juce::StringArray ({ "Fifth", "Fourth", "Rise" }));
+    EXPECT_EQ (log.countStartingWith ("Could not read pattern library: " + file.getFullPathName()), 3);
+    EXPECT_FALSE (log.containsStartingWith ("Kept unreadable"));
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false).size(), 1);
+
+    if (GetParam().folderInItsPlace)
+    {
+        EXPECT_TRUE (file.isDirectory());
+        return;
+    }
+
+    EXPECT_EQ (file.loadFileAsString(), before);
+
+    // Readable again: the change goes through, from what the file holds.
+    EXPECT_TRUE (library.renamePattern ("Fifth", "Power"));
+    EXPECT_EQ (namesOnDisk(), juce::StringArray ({ "Power", "Fourth", "Rise" }));
+}
+
+INSTANTIATE_TEST_SUITE_P (Files, PatternLibraryUnreadableFileTest,
+                          ::testing::Values (UnreadableCase { "AFolderInItsPlace", true },
+                                             UnreadableCase { "NoFileHandleFree", false }),
+                          [] (const ::testing::TestParamInfo<UnreadableCase>& c)
+                          { return std::string (c.param.name); });

@@ -672,8 +672,15 @@ TEST_F (PresetTest, RenameMovesTheFileButNeverOverAnother)
     CapturingLogger log;
     EXPECT_FALSE (processor.renamePreset ("Mine", "Default"));
     EXPECT_TRUE (log.contains ("Preset file already exists: " + folder.getChildFile ("Default.xml").getFullPathName()));
-    EXPECT_FALSE (processor.renamePreset ("Mine", "Mine.xml")) << "its own name is taken too";
     EXPECT_EQ (readBytes (folder.getChildFile ("Default.xml")), factory);
+    EXPECT_EQ (readBytes (folder.getChildFile ("Mine.xml")), mine);
+
+    // The new name is the preset's name as its tile shows it: "Mine.xml" is the file
+    // "Mine.xml.xml", not Mine's own file.
+    EXPECT_TRUE (processor.renamePreset ("Mine", "Mine.xml"));
+    EXPECT_FALSE (folder.getChildFile ("Mine.xml").exists());
+    EXPECT_EQ (readBytes (folder.getChildFile ("Mine.xml.xml")), mine);
+    EXPECT_TRUE (processor.renamePresetFile (folder.getChildFile ("Mine.xml.xml"), "Mine"));
     EXPECT_EQ (readBytes (folder.getChildFile ("Mine.xml")), mine);
 
     EXPECT_FALSE (processor.renamePreset ("Nobody", "Somebody"));
@@ -684,6 +691,38 @@ TEST_F (PresetTest, RenameMovesTheFileButNeverOverAnother)
     EXPECT_FALSE (folder.getChildFile ("Mine.xml").exists());
     EXPECT_EQ (readBytes (folder.getChildFile ("Yours.xml")), mine);
     EXPECT_EQ (processor.getCurrentPresetName(), "Default") << "the loaded preset's name stays";
+}
+
+TEST_F (PresetTest, AFileGivenByTheEditorIsActedOnOnlyInsideThePresetFolder)
+{
+    LumovanceAudioProcessor processor;
+    ASSERT_TRUE (processor.savePreset ("Mine", 0xff20b2aa));
+
+    // A preset file that lies elsewhere, and one in a folder below the preset folder.
+    const auto elsewhere = home.getFolder().getChildFile ("Elsewhere.xml");
+    const auto below = folder.getChildFile ("sub/Below.xml");
+    ASSERT_TRUE (folder.getChildFile ("Mine.xml").copyFileTo (elsewhere));
+    ASSERT_TRUE (below.getParentDirectory().createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("Mine.xml").copyFileTo (below));
+
+    CapturingLogger log;
+
+    for (const auto& file : { elsewhere, below })
+    {
+        EXPECT_FALSE (processor.loadPresetFile (file));
+        EXPECT_FALSE (processor.renamePresetFile (file, "Moved"));
+        EXPECT_FALSE (processor.deletePresetFile (file));
+        EXPECT_TRUE (file.existsAsFile());
+        EXPECT_EQ (log.countStartingWith ("Preset file not found: " + file.getFullPathName()), 3);
+    }
+
+    EXPECT_EQ (processor.getCurrentPresetName(), "Default");
+    EXPECT_FALSE (folder.getChildFile ("Moved.xml").exists());
+
+    // The folder's own file.
+    EXPECT_TRUE (processor.loadPresetFile (folder.getChildFile ("Mine.xml")));
+    EXPECT_EQ (processor.getCurrentPresetName(), "Mine");
+    EXPECT_TRUE (processor.deletePresetFile (folder.getChildFile ("Mine.xml")));
 }
 
 TEST_F (PresetTest, DeleteRemovesOnlyAnExistingPresetFile)

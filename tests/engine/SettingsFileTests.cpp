@@ -1,8 +1,11 @@
 #include "engine/LumovanceAudioProcessor.h"
 #include "engine/SettingsFile.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -106,4 +109,95 @@ TEST_F (SettingsFileTest, AWriteKeepsTheKeysAnotherInstanceWrote)
 
     // The writer's own copy took up the other's keys too.
     EXPECT_EQ (secondSettings.getValue (SettingsFile::selectedUiColourKey, {}), "ffff7f50");
+}
+
+//==============================================================================
+// A save that fails.
+
+namespace
+{
+struct UnsavedValueCase
+{
+    const char* name;
+    bool laterChange; // written by this instance's next change, else when the processor goes away
+};
+
+void PrintTo (const UnsavedValueCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SettingsFileUnsavedValueTest : public SettingsFileTest, public ::testing::WithParamInterface<UnsavedValueCase>
+{
+};
+} // namespace
+
+TEST_P (SettingsFileUnsavedValueTest, StaysInForceAndIsWrittenByTheNextSaveWithTheOtherInstancesKeys)
+{
+    auto first = std::make_unique<LumovanceAudioProcessor>();
+    auto& settings = first->getSettingsFile();
+    SettingsFile::setValueAndSave (settings, SettingsFile::selectedUiColourKey, "ff00bfff");
+
+    // Another instance, loaded now, holds the old colour.
+    auto other = std::make_unique<LumovanceAudioProcessor>();
+    other->getSettingsFile();
+
+    // A folder standing where the file must be written: the save fails.
+    ASSERT_TRUE (expectedFile.deleteFile());
+    ASSERT_TRUE (expectedFile.createDirectory());
+    SettingsFile::setValueAndSave (settings, SettingsFile::selectedUiColourKey, "ffff7f50");
+    ASSERT_TRUE (expectedFile.isDirectory());
+    ASSERT_TRUE (expectedFile.deleteRecursively());
+
+    // The other instance writes its own key, and with it the old colour.
+    SettingsFile::setValueAndSave (other->getSettingsFile(), SettingsFile::allowedMidiChannelMaskKey, 5);
+    other.reset();
+    ASSERT_TRUE (expectedFile.loadFileAsString().contains ("ff00bfff"));
+
+    EXPECT_EQ (SettingsFile::readValue (settings, SettingsFile::selectedUiColourKey, {}), "ffff7f50");
+    EXPECT_EQ (SettingsFile::readValue (settings, SettingsFile::allowedMidiChannelMaskKey, {}), "5");
+    EXPECT_EQ (settings.getValue (SettingsFile::selectedUiColourKey, {}), "ffff7f50");
+
+    if (GetParam().laterChange)
+        SettingsFile::setValueAndSave (settings, SettingsFile::standaloneMidiInputKey, "device-7");
+
+    first.reset();
+
+    LumovanceAudioProcessor later;
+    auto& reread = later.getSettingsFile();
+    EXPECT_EQ (reread.getValue (SettingsFile::selectedUiColourKey, {}), "ffff7f50");
+    EXPECT_EQ (reread.getIntValue (SettingsFile::allowedMidiChannelMaskKey, 0xFFFF), 5);
+    EXPECT_EQ (reread.getValue (SettingsFile::standaloneMidiInputKey, {}), GetParam().laterChange ? "device-7" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P (FailedSave, SettingsFileUnsavedValueTest,
+                          ::testing::Values (UnsavedValueCase { "ByTheNextChange", true },
+                                             UnsavedValueCase { "WhenTheProcessorGoesAway", false }),
+                          [] (const ::testing::TestParamInfo<UnsavedValueCase>& c)
+                          { return std::string (c.param.name); });
+
+TEST_F (SettingsFileTest, ASaveOnAFullDiskLeavesTheFileAsItWasAndTheValueWaitsForRoom)
+{
+    LumovanceAudioProcessor processor;
+    auto& settings = processor.getSettingsFile();
+    SettingsFile::setValueAndSave (settings, SettingsFile::selectedUiColourKey, "ff00bfff");
+    SettingsFile::setValueAndSave (settings, SettingsFile::standaloneMidiInputKey, "device-7");
+    const auto before = expectedFile.loadFileAsString();
+
+    {
+        ScopedFileSizeLimit diskFull (10);
+        SettingsFile::setValueAndSave (settings, SettingsFile::selectedUiColourKey, "ffff7f50");
+    }
+
+    // Not cut short, and no temporary file left behind.
+    EXPECT_EQ (expectedFile.loadFileAsString(), before);
+    EXPECT_EQ (expectedFile.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*").size(), 1);
+    EXPECT_EQ (SettingsFile::readValue (settings, SettingsFile::selectedUiColourKey, {}), "ffff7f50");
+
+    SettingsFile::setValueAndSave (settings, SettingsFile::allowedMidiChannelMaskKey, 3);
+
+    LumovanceAudioProcessor later;
+    EXPECT_EQ (later.getSettingsFile().getValue (SettingsFile::selectedUiColourKey, {}), "ffff7f50");
+    EXPECT_EQ (later.getSettingsFile().getValue (SettingsFile::standaloneMidiInputKey, {}), "device-7");
+    EXPECT_EQ (later.getSettingsFile().getIntValue (SettingsFile::allowedMidiChannelMaskKey, 0), 3);
 }

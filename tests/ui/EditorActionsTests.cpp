@@ -4,8 +4,10 @@
 #include "ui/ChildControls.h"
 #include "ui/ComboBoxControls.h"
 #include "ui/ComponentSnapshot.h"
+#include "ui/DoubleClick.h"
 #include "ui/EditorFixture.h"
 #include "ui/PalettePopupComponent.h"
+#include "ui/StringArrayPrinter.h"
 #include "ui/SyntheticMouse.h"
 
 namespace
@@ -90,6 +92,43 @@ protected:
     {
         clickButton (editorButton ("Save"));
         enter ("presetNameField", typed, "Save");
+    }
+
+    /** Opens the preset browser from the header, as the user does, unless it is open already. */
+    void openPresetBrowser()
+    {
+        if (! presetBrowser().isVisible())
+            clickButton (presetNameButton());
+
+        ASSERT_TRUE (presetBrowser().isVisible());
+    }
+
+    PresetButton* presetTile (const juce::String& name)
+    {
+        for (const auto& tile : presetBrowser().getTiles())
+            if (tile->getButtonText() == name)
+                return tile.get();
+
+        return nullptr;
+    }
+
+    /** Clicks a preset's tile in the open browser, then one of the browser's buttons. */
+    void pressForPreset (const juce::String& tileName, const juce::String& buttonText)
+    {
+        openPresetBrowser();
+        auto* tile = presetTile (tileName);
+        ASSERT_NE (tile, nullptr) << tileName;
+        clickButton (*tile);
+        auto* button = findTextButton (presetBrowser(), buttonText);
+        ASSERT_NE (button, nullptr) << buttonText;
+        ASSERT_TRUE (button->isEnabled()) << buttonText;
+        clickButton (*button);
+    }
+
+    bool browserButtonEnabled (const juce::String& text)
+    {
+        auto* button = findTextButton (presetBrowser(), text);
+        return button != nullptr && button->isEnabled();
     }
 };
 } // namespace
@@ -237,7 +276,8 @@ TEST_F (EditorDialogTest, AScalePickedWhileTheRootBoxIsEmptyStoresTheRootItWasBu
 
 TEST_F (EditorDialogTest, LoadingAPresetBringsTheWholeEditorInLineWithoutTouchingTheSettingsFile)
 {
-    presetBrowser().onLoad ("Champagne");
+    pressForPreset ("Champagne", "Load");
+    EXPECT_FALSE (presetBrowser().isVisible());
 
     EXPECT_TRUE (engine.processor.getBallCollisions());
     EXPECT_EQ (editorButton ("Collide").getButtonText(), "ON");
@@ -256,15 +296,17 @@ TEST_F (EditorDialogTest, LoadingAPresetBringsTheWholeEditorInLineWithoutTouchin
 
 TEST_F (EditorDialogTest, RenamingAPresetMovesItsFileAndRefusesATakenName)
 {
-    presetBrowser().onRename ("Space");
+    pressForPreset ("Space", "Rename");
     expectAlert ("Rename Preset", "Enter a new name:", { "Rename", "Cancel" });
+    EXPECT_EQ (waitForAlert()->getTextEditor ("name")->getText(), "Space");
     enter ("name", "  Outer Space ", "Rename");
 
     EXPECT_TRUE (presetFile ("Outer Space.xml").existsAsFile());
     EXPECT_FALSE (presetFile ("Space.xml").exists());
     EXPECT_EQ (presetNameButton().getButtonText(), "Outer Space");
+    EXPECT_EQ (presetBrowser().getSelectedPresetName(), "Outer Space");
 
-    presetBrowser().onRename ("Outer Space");
+    pressForPreset ("Outer Space", "Rename");
     enter ("name", "Horror", "Rename");
     expectAlert ("Preset Exists", "A preset with that name already exists.", { "OK" });
     answer ("OK");
@@ -273,15 +315,16 @@ TEST_F (EditorDialogTest, RenamingAPresetMovesItsFileAndRefusesATakenName)
 
 TEST_F (EditorDialogTest, ARenameOrDeleteThatFailsSaysSoAndLeavesTheBrowserAsItWas)
 {
+    openPresetBrowser();
     presetFile ("Wonder.xml").deleteFile(); // gone behind the browser's back
 
-    presetBrowser().onRename ("Wonder");
+    pressForPreset ("Wonder", "Rename");
     enter ("name", "Marvel", "Rename");
     expectAlert ("Rename Preset", "Could not rename preset \"Wonder\" to \"Marvel\".", { "OK" });
     answer ("OK");
     EXPECT_EQ (presetNameButton().getButtonText(), "Default");
 
-    presetBrowser().onDelete ("Wonder");
+    pressForPreset ("Wonder", "Delete");
     expectAlert ("Delete Preset", "Delete preset \"Wonder\"?", { "Delete", "Cancel" });
     answer ("Delete");
     expectAlert ("Delete Preset", "Could not delete preset \"Wonder\".", { "OK" });
@@ -289,14 +332,141 @@ TEST_F (EditorDialogTest, ARenameOrDeleteThatFailsSaysSoAndLeavesTheBrowserAsItW
 
 TEST_F (EditorDialogTest, DeletingAPresetAsksAndRemovesItsFile)
 {
-    presetBrowser().onDelete ("Popcorn");
+    pressForPreset ("Popcorn", "Delete");
+    expectAlert ("Delete Preset", "Delete preset \"Popcorn\"?", { "Delete", "Cancel" });
     answer ("Cancel");
     EXPECT_TRUE (presetFile ("Popcorn.xml").existsAsFile());
 
-    presetBrowser().onDelete ("Popcorn");
+    pressForPreset ("Popcorn", "Delete");
     answer ("Delete");
     EXPECT_FALSE (presetFile ("Popcorn.xml").exists());
+    EXPECT_EQ (presetTile ("Popcorn"), nullptr);
     expectNoDialog();
+}
+
+//==============================================================================
+// A tile acts on the file it was made from.
+
+namespace
+{
+/** Two presets whose names differ only by ".xml": the file "x.xml.xml", made outside the plug-in,
+    shows as the tile "x.xml"; "x.xml" is the tile "x". */
+class PresetTileFileTest : public EditorDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorDialogTest::SetUp();
+
+        if (IsSkipped())
+            return;
+
+        ASSERT_TRUE (presetFile ("x.xml").replaceWithText (presetFile ("Horror.xml").loadFileAsString()));
+        ASSERT_TRUE (presetFile ("x.xml.xml").replaceWithText (presetFile ("Champagne.xml").loadFileAsString()));
+        horror = presetFile ("x.xml").loadFileAsString();
+        champagne = presetFile ("x.xml.xml").loadFileAsString();
+        openPresetBrowser();
+    }
+
+    juce::String horror, champagne;
+};
+} // namespace
+
+TEST_F (PresetTileFileTest, LoadLoadsTheTilesOwnFile)
+{
+    ASSERT_NE (presetTile ("x"), nullptr);
+    pressForPreset ("x.xml", "Load");
+
+    EXPECT_EQ (editor->getUiColour(), juce::Colour (0xffe6e6fa)); // Champagne's, not Horror's
+    EXPECT_EQ (engine.processor.getCurrentPatternName(), "Add9");
+    EXPECT_EQ (engine.processor.getCurrentPresetName(), "x.xml");
+    EXPECT_EQ (presetNameButton().getButtonText(), "x.xml");
+
+    // A double click on the tile loads the same file.
+    ASSERT_TRUE (engine.processor.loadPreset ("Default"));
+    openPresetBrowser();
+    doubleClickButton (*presetTile ("x.xml"));
+    EXPECT_EQ (editor->getUiColour(), juce::Colour (0xffe6e6fa));
+    EXPECT_EQ (engine.processor.getCurrentPresetName(), "x.xml");
+}
+
+TEST_F (PresetTileFileTest, DeleteDeletesTheTilesOwnFile)
+{
+    pressForPreset ("x.xml", "Delete");
+    expectAlert ("Delete Preset", "Delete preset \"x.xml\"?", { "Delete", "Cancel" });
+    answer ("Delete");
+
+    EXPECT_FALSE (presetFile ("x.xml.xml").exists());
+    EXPECT_EQ (presetFile ("x.xml").loadFileAsString(), horror);
+    EXPECT_EQ (presetTile ("x.xml"), nullptr);
+    EXPECT_NE (presetTile ("x"), nullptr);
+    expectNoDialog();
+}
+
+TEST_F (PresetTileFileTest, RenameMovesTheTilesOwnFile)
+{
+    pressForPreset ("x.xml", "Rename");
+    EXPECT_EQ (waitForAlert()->getTextEditor ("name")->getText(), "x.xml");
+    enter ("name", "y", "Rename");
+
+    EXPECT_FALSE (presetFile ("x.xml.xml").exists());
+    EXPECT_EQ (presetFile ("y.xml").loadFileAsString(), champagne);
+    EXPECT_EQ (presetFile ("x.xml").loadFileAsString(), horror);
+    EXPECT_EQ (presetNameButton().getButtonText(), "y");
+    EXPECT_EQ (presetBrowser().getSelectedPresetName(), "y");
+    expectNoDialog();
+}
+
+TEST_F (PresetTileFileTest, RenamingToTheNameWithXmlAddedIsNoClashWithItsOwnFile)
+{
+    const auto popcorn = presetFile ("Popcorn.xml").loadFileAsString();
+
+    pressForPreset ("Popcorn", "Rename");
+    enter ("name", "Popcorn.xml", "Rename");
+    expectNoDialog();
+
+    EXPECT_FALSE (presetFile ("Popcorn.xml").exists());
+    EXPECT_EQ (presetFile ("Popcorn.xml.xml").loadFileAsString(), popcorn);
+    EXPECT_NE (presetTile ("Popcorn.xml"), nullptr);
+    EXPECT_EQ (presetBrowser().getSelectedPresetName(), "Popcorn.xml");
+    EXPECT_EQ (presetNameButton().getButtonText(), "Popcorn.xml");
+
+    // A name that is taken by another preset is still refused.
+    pressForPreset ("Popcorn.xml", "Rename");
+    enter ("name", "x", "Rename");
+    expectAlert ("Preset Exists", "A preset with that name already exists.", { "OK" });
+    answer ("OK");
+    EXPECT_EQ (presetFile ("x.xml").loadFileAsString(), horror);
+    EXPECT_EQ (presetFile ("Popcorn.xml.xml").loadFileAsString(), popcorn);
+}
+
+//==============================================================================
+// The browser never selects a preset it has no tile for.
+
+TEST_F (EditorDialogTest, AfterTheLoadedPresetIsDeletedTheBrowserOpensWithNothingSelected)
+{
+    pressForPreset ("Champagne", "Load");
+    pressForPreset ("Champagne", "Delete");
+    answer ("Delete");
+    ASSERT_FALSE (presetFile ("Champagne.xml").exists());
+    clickButton (*findTextButton (presetBrowser(), "X"));
+    ASSERT_FALSE (presetBrowser().isVisible());
+
+    // The header still names the loaded preset; the browser has no tile for it.
+    EXPECT_EQ (presetNameButton().getButtonText(), "Champagne");
+    openPresetBrowser();
+
+    EXPECT_EQ (presetBrowser().getSelectedPresetName(), "");
+    EXPECT_FALSE (browserButtonEnabled ("Load"));
+    EXPECT_FALSE (browserButtonEnabled ("Rename"));
+    EXPECT_FALSE (browserButtonEnabled ("Delete"));
+
+    for (const auto& tile : presetBrowser().getTiles())
+        EXPECT_FALSE (tile->isSelected) << tile->getButtonText();
+
+    // A click still selects a preset that is there.
+    clickButton (*presetTile ("Wonder"));
+    EXPECT_TRUE (browserButtonEnabled ("Load"));
 }
 
 //==============================================================================
@@ -318,7 +488,7 @@ TEST_F (EditorDialogTest, APaletteChoiceIsStoredAtOnceAndRecoloursTheEditor)
     EXPECT_EQ (version->findColour (juce::Label::textColourId), juce::Colour (0xff00bfff));
 
     // A new editor starts from the stored choice, even after a preset brought its own colour.
-    presetBrowser().onLoad ("Champagne");
+    pressForPreset ("Champagne", "Load");
     closeEditor();
     openEditor();
     EXPECT_EQ (editor->getUiColour(), juce::Colour (0xff00bfff));
@@ -371,8 +541,9 @@ TEST_P (PresetColourInEditorTest, NeverMakesTheAccentInvisible)
                                        c.stored + "\"/>\n"));
 
     // A preset with a colour of its own first, so that falling back cannot pass for keeping it.
-    findChild<PresetBrowserComponent> (*editor)->onLoad ("Champagne");
-    findChild<PresetBrowserComponent> (*editor)->onLoad ("Made Elsewhere");
+    auto& browser = *findChild<PresetBrowserComponent> (*editor);
+    browser.onLoad (file.getSiblingFile ("Champagne.xml"));
+    browser.onLoad (file);
 
     EXPECT_EQ (editor->getUiColour(), juce::Colour (c.shown));
 
@@ -561,22 +732,110 @@ TEST_F (EditorDialogTest, SavingAPatternStoresItWithoutPlayingIt)
     EXPECT_EQ (engine.processor.getCurrentPatternName(), "Major Triad Oct");
 }
 
-TEST_F (EditorDialogTest, APatternSaveThatCannotBeWrittenSaysSo)
+namespace
+{
+enum class PatternAction
+{
+    save,
+    rename,
+    remove
+};
+
+struct FailedPatternActionCase
+{
+    const char* name;
+    PatternAction action;
+    const char* title;
+    const char* message;
+};
+
+void PrintTo (const FailedPatternActionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FailedPatternActionTest : public EditorDialogTest, public ::testing::WithParamInterface<FailedPatternActionCase>
+{
+protected:
+    juce::StringArray libraryNames()
+    {
+        juce::StringArray names;
+        for (const auto& entry : engine.processor.getPatternLibrary().getEntries())
+            names.add (entry.name);
+        return names;
+    }
+
+    juce::StringArray browserNames()
+    {
+        juce::StringArray names;
+        for (const auto& entry : patternBrowser().getEntries())
+            names.add (entry.name);
+        return names;
+    }
+
+    void attempt (PatternAction action)
+    {
+        switch (action)
+        {
+            case PatternAction::save:
+            {
+                patternBrowser().onSavePattern ("Riff", { 0, 7 });
+                auto* window = dynamic_cast<juce::DialogWindow*> (DisplayForTests::topModalComponent());
+                ASSERT_NE (window, nullptr);
+                clickButton (*findTextButton (*window->getContentComponent(), "Save"));
+                break;
+            }
+            case PatternAction::rename:
+                patternBrowser().onRenamePattern ("Fifth");
+                enter ("newName", "Power", "Rename");
+                break;
+            case PatternAction::remove:
+                patternBrowser().onDeletePattern ("Fifth");
+                answer ("Delete");
+                break;
+        }
+    }
+};
+} // namespace
+
+TEST_P (FailedPatternActionTest, SaysSoAndTheBrowserShowsTheLibraryAsTheFileHoldsIt)
 {
     clickButton (editorButton ("Patterns"));
-    patternBrowser().onSavePattern ("Riff", { 0, 7 });
-    auto* window = dynamic_cast<juce::DialogWindow*> (DisplayForTests::topModalComponent());
-    ASSERT_NE (window, nullptr);
+
+    // Another instance adds a pattern meanwhile.
+    PatternLibrary other;
+    other.setFolder (LumovanceAudioProcessor::getPresetFolder());
+    ASSERT_TRUE (other.addOrReplacePattern ("From Other", { 0, 3 }, false));
+    auto expected = browserNames();
+    expected.add ("From Other");
 
     {
         ScopedFileSizeLimit diskFull (10);
-        clickButton (*findTextButton (*window->getContentComponent(), "Save"));
-        expectAlert ("Save Pattern", "Could not save pattern \"Riff\".", { "OK" });
+        attempt (GetParam().action);
+        expectAlert (GetParam().title, GetParam().message, { "OK" });
     }
 
     answer ("OK");
+    EXPECT_EQ (libraryNames(), expected);
+    EXPECT_EQ (browserNames(), expected);
     EXPECT_NE (patternBrowser().getActivePatternName(), "Riff");
+
+    // Closed and opened again, it still shows no trace of the change.
+    clickButton (*findTextButton (patternBrowser(), "X"));
+    clickButton (editorButton ("Patterns"));
+    EXPECT_EQ (browserNames(), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P (
+    DiskFull, FailedPatternActionTest,
+    ::testing::Values (FailedPatternActionCase { "Save", PatternAction::save, "Save Pattern",
+                                                 "Could not save pattern \"Riff\"." },
+                       FailedPatternActionCase {
+                           "Rename", PatternAction::rename, "Rename Pattern",
+                           "Could not rename \"Fifth\" to \"Power\".\n\nA pattern with that name may already exist." },
+                       FailedPatternActionCase { "Delete", PatternAction::remove, "Delete Pattern",
+                                                 "Could not delete pattern \"Fifth\"." }),
+    [] (const ::testing::TestParamInfo<FailedPatternActionCase>& c) { return std::string (c.param.name); });
 
 //==============================================================================
 // Dialogs and the editor's lifetime; the web page.

@@ -23,9 +23,12 @@ protected:
     {
         folder.createDirectory();
 
-        browser.onLoad = [this] (const juce::String& name) { calls.add ("load " + name); };
-        browser.onRename = [this] (const juce::String& name) { calls.add ("rename " + name); };
-        browser.onDelete = [this] (const juce::String& name) { calls.add ("delete " + name); };
+        // Each call notes the file it was given, relative to the folder.
+        browser.onLoad = [this] (const juce::File& file) { calls.add ("load " + file.getRelativePathFrom (folder)); };
+        browser.onRename = [this] (const juce::File& file)
+        { calls.add ("rename " + file.getRelativePathFrom (folder)); };
+        browser.onDelete = [this] (const juce::File& file)
+        { calls.add ("delete " + file.getRelativePathFrom (folder)); };
         browser.onClose = [this] { calls.add ("close"); };
         browser.setSize (400, 500);
     }
@@ -202,6 +205,28 @@ TEST_F (PresetBrowserTest, OnlyXmlFilesDirectlyInTheFolderGetTiles)
     EXPECT_EQ (tile ("not a preset").colour, 0xff20b2aau);
 }
 
+TEST_F (PresetBrowserTest, EachTileHandsOverTheFileItWasMadeFrom)
+{
+    // "x.xml.xml" made outside the plug-in shows as "x.xml"; "x.xml" is the tile "x".
+    writePreset ("x", "ff00bfff");
+    writePreset ("x.xml", "ff00bfff");
+    browser.setPresetFolder (folder);
+    ASSERT_EQ (tileNames(), (juce::StringArray { "x", "x.xml" }));
+
+    clickButton (tile ("x.xml"));
+    clickButton (button ("Rename"));
+    clickButton (button ("Delete"));
+    clickButton (button ("Load"));
+    doubleClickButton (tile ("x.xml"));
+    EXPECT_EQ (calls, (juce::StringArray { "rename x.xml.xml", "delete x.xml.xml", "load x.xml.xml", "close",
+                                           "load x.xml.xml", "close" }));
+
+    calls.clear();
+    clickButton (tile ("x"));
+    clickButton (button ("Delete"));
+    EXPECT_EQ (calls, juce::StringArray { "delete x.xml" });
+}
+
 TEST_F (PresetBrowserTest, AnEmptyOrMissingFolderShowsOnlyTheHeader)
 {
     browser.setPresetFolder (folder.getChildFile ("missing"));
@@ -211,11 +236,13 @@ TEST_F (PresetBrowserTest, AnEmptyOrMissingFolderShowsOnlyTheHeader)
     EXPECT_FALSE (enabled ("Delete"));
     EXPECT_TRUE (enabled ("X"));
 
+    // The owner's "Default" has no file here, so there is nothing for the buttons to act on.
     browser.setPresetFolder (folder);
     browser.setSelectedPreset ("Default");
     EXPECT_TRUE (browser.getTiles().empty());
-    EXPECT_TRUE (enabled ("Load"));
-    EXPECT_TRUE (enabled ("Rename"));
+    EXPECT_EQ (browser.getSelectedPresetName(), "");
+    EXPECT_FALSE (enabled ("Load"));
+    EXPECT_FALSE (enabled ("Rename"));
     EXPECT_FALSE (enabled ("Delete"));
 }
 
@@ -231,7 +258,7 @@ TEST_F (PresetBrowserTest, DefaultInAnyCaseCanBeRenamedButNotDeleted)
 
     clickButton (button ("Delete"));
     clickButton (button ("Rename"));
-    EXPECT_EQ (calls, juce::StringArray { "rename default" });
+    EXPECT_EQ (calls, juce::StringArray { "rename default.xml" });
 
     clickButton (tile ("Other"));
     EXPECT_TRUE (enabled ("Delete"));
@@ -252,7 +279,7 @@ TEST_F (PresetBrowserTest, AClickSelectsWithoutCallbacksAndTheButtonsActOnIt)
     clickButton (button ("Rename"));
     clickButton (button ("Delete"));
     clickButton (button ("Load"));
-    EXPECT_EQ (calls, (juce::StringArray { "rename Space", "delete Space", "load Space", "close" }));
+    EXPECT_EQ (calls, (juce::StringArray { "rename Space.xml", "delete Space.xml", "load Space.xml", "close" }));
 
     calls.clear();
     clickButton (button ("X"));
@@ -266,7 +293,7 @@ TEST_F (PresetBrowserTest, ADoubleClickSelectsThenLoadsAndCloses)
 
     doubleClickButton (tile ("Horror"));
 
-    EXPECT_EQ (calls, (juce::StringArray { "load Horror", "close" }));
+    EXPECT_EQ (calls, (juce::StringArray { "load Horror.xml", "close" }));
     EXPECT_EQ (browser.getSelectedPresetName(), "Horror");
     EXPECT_EQ (ringedTiles(), juce::StringArray { "Horror" });
 }
@@ -277,14 +304,14 @@ TEST_F (PresetBrowserTest, TheOwnerMayRefreshTheListWhileAnsweringADoubleClick)
     browser.setPresetFolder (folder);
 
     // The tile that was double clicked is deleted by the refresh, while its handler runs.
-    browser.onLoad = [this] (const juce::String& name)
+    browser.onLoad = [this] (const juce::File& file)
     {
         browser.refreshPresetList();
-        calls.add ("load " + name);
+        calls.add ("load " + file.getFileName());
     };
 
     doubleClickButton (tile ("Wonder"));
-    EXPECT_EQ (calls, (juce::StringArray { "load Wonder", "close" }));
+    EXPECT_EQ (calls, (juce::StringArray { "load Wonder.xml", "close" }));
     EXPECT_EQ (browser.getSelectedPresetName(), "Wonder");
 }
 
@@ -329,6 +356,30 @@ TEST_F (PresetBrowserTest, ASelectionWhoseFileHasGoneIsDroppedAtTheNextRefresh)
     // The owner's next report selects again.
     browser.setSelectedPreset ("Default");
     EXPECT_EQ (browser.getSelectedPresetName(), "Default");
+}
+
+TEST_F (PresetBrowserTest, TheOwnersPresetIsSelectedOnlyWhenItHasATile)
+{
+    writeFactoryPresets();
+    browser.setPresetFolder (folder);
+
+    // The owner's preset was deleted: nothing is selected and nothing can act on it.
+    browser.setSelectedPreset ("Gone");
+    EXPECT_EQ (browser.getSelectedPresetName(), "");
+    EXPECT_TRUE (ringedTiles().isEmpty());
+    EXPECT_FALSE (enabled ("Load"));
+    EXPECT_FALSE (enabled ("Rename"));
+    EXPECT_FALSE (enabled ("Delete"));
+
+    clickButton (button ("Load"));
+    clickButton (button ("Rename"));
+    EXPECT_TRUE (calls.isEmpty());
+
+    // A preset that is there is selected as before.
+    browser.setSelectedPreset ("Wonder");
+    EXPECT_EQ (browser.getSelectedPresetName(), "Wonder");
+    EXPECT_EQ (ringedTiles(), juce::StringArray { "Wonder" });
+    EXPECT_TRUE (enabled ("Load"));
 }
 
 TEST_F (PresetBrowserTest, ASelectionThatStillExistsSurvivesARefresh)
@@ -605,7 +656,7 @@ TEST_F (PresetBrowserTest, ARealDoubleClickOnScreenLoadsThePreset)
 
     press (true);
     press (false);
-    EXPECT_EQ (calls, (juce::StringArray { "load Wonder", "close" }));
+    EXPECT_EQ (calls, (juce::StringArray { "load Wonder.xml", "close" }));
 
     browser.removeFromDesktop();
 }

@@ -1,0 +1,90 @@
+#include "engine/SharedPropertiesFile.h"
+
+#include "engine/AtomicFileWriter.h"
+
+SharedPropertiesFile::SharedPropertiesFile (const juce::File& fileToUse, const Options& optionsToUse)
+    : juce::PropertiesFile (fileToUse, optionsToUse)
+{
+}
+
+SharedPropertiesFile::~SharedPropertiesFile()
+{
+    const juce::ScopedLock sl (getLock());
+
+    if (needsToBeSaved())
+    {
+        takeUpFile();
+        write();
+    }
+
+    // Otherwise the base class would try again with the framework's writer.
+    setNeedsToBeSaved (false);
+}
+
+juce::String SharedPropertiesFile::read (const juce::String& key, const juce::String& defaultValue)
+{
+    const juce::ScopedLock sl (getLock());
+    takeUpFile();
+    return getValue (key, defaultValue);
+}
+
+bool SharedPropertiesFile::setAndSave (const juce::String& key, const juce::var& value)
+{
+    const juce::ScopedLock sl (getLock());
+    takeUpFile();
+    setValue (key, value);
+
+    // The same value as before, with nothing else waiting: the file holds it already.
+    if (! needsToBeSaved())
+        return true;
+
+    unsavedValues.set (key, getValue (key));
+    return write();
+}
+
+void SharedPropertiesFile::takeUpFile()
+{
+    // A file that is missing or cannot be read changes nothing here.
+    reload();
+
+    auto& values = getAllProperties();
+
+    for (int i = 0; i < unsavedValues.size(); ++i)
+        values.set (unsavedValues.getAllKeys()[i], unsavedValues.getAllValues()[i]);
+}
+
+bool SharedPropertiesFile::write()
+{
+    const auto& target = getFile();
+
+    if (target == juce::File() || target.isDirectory() || ! target.getParentDirectory().createDirectory())
+        return false;
+
+    // The framework's properties-file layout, so that either reader reads it.
+    juce::XmlElement document ("PROPERTIES");
+    const auto& values = getAllProperties();
+
+    for (int i = 0; i < values.size(); ++i)
+    {
+        auto* element = document.createNewChildElement ("VALUE");
+        element->setAttribute ("name", values.getAllKeys()[i]);
+
+        if (auto valueAsXml = juce::parseXML (values.getAllValues()[i]))
+            element->addChildElement (valueAsXml.release());
+        else
+            element->setAttribute ("val", values.getAllValues()[i]);
+    }
+
+    if (! AtomicFileWriter::writeXml (document, target))
+        return false;
+
+    setNeedsToBeSaved (false);
+    unsavedValues.clear();
+    return true;
+}
+
+void SharedPropertiesFile::propertyChanged()
+{
+    sendChangeMessage();
+    setNeedsToBeSaved (true);
+}

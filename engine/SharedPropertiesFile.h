@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+/**
+    A PropertiesFile on a disk file that other instances (plug-in instances, the standalone app)
+    write too, each from its own copy of the keys.
+
+    Every read and write first takes up what the file holds now, so that a save keeps the keys that
+    the others wrote. A key that this instance set stays in force over the file until a save has
+    written it: after a failed save (a read-only or full folder) the value is neither lost nor
+    reverted, and the next save that succeeds writes it, at the latest the one at destruction.
+
+    Saves go through a temporary file that replaces the file only once every byte is on disk, so a
+    full disk never leaves a file cut short. Message thread; all under the file's own lock.
+*/
+class SharedPropertiesFile final : public juce::PropertiesFile
+{
+public:
+    SharedPropertiesFile (const juce::File& fileToUse, const Options& optionsToUse);
+    ~SharedPropertiesFile() override;
+
+    /** The key's value after taking up the file, or the default when there is none. */
+    juce::String read (const juce::String& key, const juce::String& defaultValue);
+
+    /** Takes up the file, sets the key, then saves at once when anything is unsaved. True when the
+        file holds every key of this instance afterwards. */
+    bool setAndSave (const juce::String& key, const juce::var& value);
+
+private:
+    /** The file's keys replace this instance's, except the ones it set and has not saved yet. */
+    void takeUpFile();
+
+    /** Writes every key in the framework's own XML layout; true when written. */
+    bool write();
+
+    /** Marks the keys unsaved without the framework's delayed save: that save would write with the
+        framework's writer, which does not notice a short write, and without taking up the file. */
+    void propertyChanged() override;
+
+    juce::StringPairArray unsavedValues;
+
+    JUCE_DECLARE_NON_COPYABLE (SharedPropertiesFile)
+};
