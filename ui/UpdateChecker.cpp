@@ -1,6 +1,7 @@
 #include "ui/UpdateChecker.h"
 
 #include "ui/VersionDocument.h"
+#include "ui/WebVersionFetch.h"
 
 #include <juce_events/juce_events.h>
 
@@ -18,8 +19,14 @@ juce::String UpdateChecker::builtInVersion()
 }
 
 UpdateChecker::UpdateChecker (juce::URL versionDocument, OfferCallback onOffer, int timeoutMs)
+    : UpdateChecker (std::make_shared<WebVersionFetch> (std::move (versionDocument), timeoutMs), std::move (onOffer),
+                     timeoutMs)
+{
+}
+
+UpdateChecker::UpdateChecker (std::shared_ptr<VersionFetch> fetch, OfferCallback onOffer, int timeoutMs)
     : juce::Thread ("Rebounda update check")
-    , address (std::move (versionDocument))
+    , documentFetch (std::move (fetch))
     , connectionTimeout (timeoutMs)
     , offerCallback (std::make_shared<const OfferCallback> (std::move (onOffer)))
 {
@@ -42,15 +49,12 @@ std::unique_ptr<juce::Thread> UpdateChecker::launch (juce::URL versionDocument, 
 
 void UpdateChecker::exitSignalSent()
 {
-    const juce::ScopedLock lock (streamLock);
-
-    if (activeStream != nullptr)
-        activeStream->cancel();
+    documentFetch->cancel();
 }
 
 void UpdateChecker::run()
 {
-    const auto text = fetchDocumentText();
+    const auto text = documentFetch->fetch();
 
     if (! text.has_value() || threadShouldExit())
         return;
@@ -67,57 +71,4 @@ void UpdateChecker::run()
                 if (*callback)
                     (*callback) (offer);
         });
-}
-
-std::optional<juce::String> UpdateChecker::fetchDocumentText()
-{
-    juce::WebInputStream stream (address, false);
-    stream.withConnectionTimeout (connectionTimeout).withNumRedirectsToFollow (5);
-
-    {
-        const juce::ScopedLock lock (streamLock);
-
-        // The exit signal is raised before the listeners hear it, so a signal that came before this
-        // point is seen here and one that comes after finds the stream to cancel.
-        if (threadShouldExit())
-            return std::nullopt;
-
-        activeStream = &stream;
-    }
-
-    auto text = readDocument (stream);
-
-    const juce::ScopedLock lock (streamLock);
-    activeStream = nullptr;
-    return text;
-}
-
-std::optional<juce::String> UpdateChecker::readDocument (juce::WebInputStream& stream)
-{
-    if (! stream.connect (nullptr) || threadShouldExit())
-        return std::nullopt;
-
-    if (const auto status = stream.getStatusCode(); status < 200 || status > 299)
-        return std::nullopt;
-
-    juce::MemoryOutputStream document;
-    char buffer[4096];
-
-    while (! threadShouldExit())
-    {
-        const auto bytesRead = stream.read (buffer, (int) sizeof (buffer));
-
-        if (bytesRead <= 0)
-            break;
-
-        if (document.getDataSize() + (size_t) bytesRead > (size_t) maximumDocumentBytes)
-            return std::nullopt;
-
-        document.write (buffer, (size_t) bytesRead);
-    }
-
-    if (threadShouldExit() || stream.isError())
-        return std::nullopt;
-
-    return juce::String::fromUTF8 (static_cast<const char*> (document.getData()), (int) document.getDataSize());
 }

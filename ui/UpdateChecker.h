@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/UpdateOffer.h"
+#include "ui/VersionFetch.h"
 
 #include <functional>
 #include <memory>
@@ -23,14 +24,14 @@ public:
 
     static constexpr int connectionTimeoutMs = 5000;
 
-    /** A longer version document is taken as a failure. */
-    static constexpr int maximumDocumentBytes = 64 * 1024;
-
     /** The version of this build, which an offer must be newer than. */
     static juce::String builtInVersion();
 
     /** A checker for the given document address; it does nothing until its thread is started. */
     UpdateChecker (juce::URL versionDocument, OfferCallback onOffer, int timeoutMs = connectionTimeoutMs);
+
+    /** A checker that fetches the document through the given fetch. */
+    UpdateChecker (std::shared_ptr<VersionFetch> fetch, OfferCallback onOffer, int timeoutMs = connectionTimeoutMs);
     ~UpdateChecker() override;
 
     /** Starts a check of the given address, with the given connection time-out. */
@@ -41,20 +42,12 @@ private:
     void run() override;
     void exitSignalSent() override;
 
-    /** The document's text, or nothing when the request failed or was cancelled. */
-    std::optional<juce::String> fetchDocumentText();
-    std::optional<juce::String> readDocument (juce::WebInputStream& stream);
-
-    const juce::URL address;
+    const std::shared_ptr<VersionFetch> documentFetch;
     const int connectionTimeout;
 
     // Shared with the messages the thread posts, which hold it weakly: it dies with the checker, on the
     // message thread, so a message delivered later finds it gone.
     const std::shared_ptr<const OfferCallback> offerCallback;
-
-    // The request in flight, for the exit signal to cancel; guarded by streamLock.
-    juce::CriticalSection streamLock;
-    juce::WebInputStream* activeStream = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdateChecker)
 };

@@ -1,4 +1,5 @@
 #include "ui/UpdateChecker.h"
+#include "ui/WebVersionFetch.h"
 
 #include "support/LocalHttpServer.h"
 
@@ -77,8 +78,8 @@ TEST_F (UpdateCheckerTest, ANewerVersionWithALinkIsOfferedOnTheMessageThread)
 
 TEST_F (UpdateCheckerTest, ADocumentOfExactlyTheLimitIsRead)
 {
-    const auto document = offerDocumentOfSize (UpdateChecker::maximumDocumentBytes);
-    ASSERT_EQ (document.getNumBytesAsUTF8(), (size_t) UpdateChecker::maximumDocumentBytes);
+    const auto document = offerDocumentOfSize (WebVersionFetch::maximumDocumentBytes);
+    ASSERT_EQ (document.getNumBytesAsUTF8(), (size_t) WebVersionFetch::maximumDocumentBytes);
 
     LocalHttpServer server ({ 200, document });
     auto check = startCheck (server);
@@ -141,10 +142,10 @@ INSTANTIATE_TEST_SUITE_P (
         SilentCase { "MalformedJson", { 200, R"({"latest_version":"2.0.0","fallback_download_url":)" }, 5000 },
         SilentCase { "NotAnObject", { 200, R"(["2.0.0","https://dl.example/r.zip"])" }, 5000 },
         SilentCase {
-            "OneByteOverTheLimit", { 200, offerDocumentOfSize (UpdateChecker::maximumDocumentBytes + 1) }, 5000 },
+            "OneByteOverTheLimit", { 200, offerDocumentOfSize (WebVersionFetch::maximumDocumentBytes + 1) }, 5000 },
         SilentCase { "AHugeDocument", { 200, offerDocumentOfSize (4 * 1024 * 1024) }, 5000 },
         SilentCase { "DeeplyNestedArrays",
-                     { 200, juce::String::repeatedString ("[", UpdateChecker::maximumDocumentBytes) },
+                     { 200, juce::String::repeatedString ("[", WebVersionFetch::maximumDocumentBytes) },
                      5000 },
         SilentCase { "PlainHttpLink", { 200, offerDocument ("2.0.0", "http://dl.example/r.zip") }, 5000 },
         SilentCase { "NoLink", { 200, R"({"latest_version":"2.0.0","message":"Soon."})" }, 5000 },
