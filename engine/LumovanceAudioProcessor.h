@@ -192,10 +192,6 @@ public:
     bool hasEditorStarted() const noexcept { return editorStarted; }
     bool isUpdateCheckPending() const noexcept { return updateCheckPending; }
 
-    /** Keeps the editor's update check, a thread that asks the network in the background, until the
-        processor goes: destroying it ends the thread, so it never outlives the plug-in's code. */
-    void keepUpdateCheck (std::unique_ptr<juce::Thread> check) { updateCheck = std::move (check); }
-
     //==============================================================================
     // The current pattern, guarded by patternLock on both threads.
 
@@ -303,9 +299,6 @@ private:
 
     // The audio-thread half; it reads the members above, so it comes after them.
     BlockFlow blockFlow;
-
-    // Destroyed first, so that a check still asking the network ends before anything else goes.
-    std::unique_ptr<juce::Thread> updateCheck;
 
     // Tests look at the block flow's balls, world and queues between blocks; the editor cannot.
     friend struct ProcessorInternals;

@@ -452,13 +452,12 @@ void LumovanceAudioProcessorEditor::onFirstTimerTick()
     if (! processor.markEditorStarted())
         return;
 
-    // Once per processor. The processor keeps the check, so its thread never outlives the plug-in;
-    // an offer that arrives after this editor has closed is dropped.
-    processor.keepUpdateCheck (
-        UpdateChecker::launch (environment.versionDocument,
-                               whileOpen ([] (LumovanceAudioProcessorEditor& editor, const UpdateOffer& offer)
-                                          { editor.handleUpdateResult (offer); }),
-                               environment.versionCheckTimeoutMs));
+    // Once per processor: a later editor of it asks nothing, and an offer that arrives after this
+    // editor has closed is dropped.
+    updateCheck = UpdateChecker::launch (environment.versionDocument,
+                                         whileOpen ([] (LumovanceAudioProcessorEditor& editor, const UpdateOffer& offer)
+                                                    { editor.handleUpdateResult (offer); }),
+                                         environment.versionCheckTimeoutMs);
 }
 
 void LumovanceAudioProcessorEditor::syncTogglesFromParameters()

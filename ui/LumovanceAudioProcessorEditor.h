@@ -12,6 +12,7 @@
 #include "ui/SettingsComponent.h"
 #include "ui/SimpleKnobStyle.h"
 #include "ui/StandaloneSetupComponent.h"
+#include "ui/UpdateChecker.h"
 #include "ui/UpdateOffer.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -195,6 +196,9 @@ private:
     bool updateAvailable = false;
     juce::String downloadUrl, latestVersion;
     juce::BubbleMessageComponent updateBubble;
+
+    // The check this editor started, if it did: closing the editor lets go of it without waiting.
+    std::unique_ptr<UpdateChecker> updateCheck;
 
     juce::Colour uiColour { 0xff20b2aa };
     NoArrowLookAndFeel noArrowLookAndFeel { &uiColour };

@@ -1,16 +1,57 @@
 #include "ui/UpdateChecker.h"
 
+#include "ui/ModulePin.h"
 #include "ui/VersionDocument.h"
+#include "ui/WebVersionFetch.h"
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
 namespace
 {
-// How long the destructor waits beyond the time-out. A cancelled request ends within about a second,
-// and even an uncancelled one is ended by the time-out; the margin keeps the framework from ever
-// having to kill the thread.
-constexpr int stopMarginMs = 2000;
+std::atomic<int> runningThreads { 0 };
+
+// How long letting go waits for a thread whose request honours the cancel (on Linux it ends within
+// about 100 ms): such a thread then ends before the plug-in goes instead of running on into the host's
+// shutdown. A request that ignores the cancel is not waited out.
+constexpr auto cancelGrace = std::chrono::milliseconds (250);
 } // namespace
+
+/** What the thread holds, and with it the messages it posts: it may outlive the checker. */
+struct UpdateChecker::Shared
+{
+    Shared (std::shared_ptr<VersionFetch> fetchToUse, OfferCallback callback)
+        : fetch (std::move (fetchToUse))
+        , onOffer (std::move (callback))
+    {
+    }
+
+    const std::shared_ptr<VersionFetch> fetch;
+
+    // Message thread only: emptied when the checker goes.
+    OfferCallback onOffer;
+
+    // Set by the checker when it goes. The thread posts only under the lock and while it is clear, so
+    // once the checker has set it the thread never reaches the message queue again.
+    std::mutex lock;
+    bool letGo = false;
+
+    // Set by the thread when it is done with everything but its own ending; guarded by lock.
+    bool finished = false;
+    std::condition_variable finishedChanged;
+
+    bool isLetGo()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return letGo;
+    }
+};
 
 juce::String UpdateChecker::builtInVersion()
 {
@@ -18,106 +59,96 @@ juce::String UpdateChecker::builtInVersion()
 }
 
 UpdateChecker::UpdateChecker (juce::URL versionDocument, OfferCallback onOffer, int timeoutMs)
-    : juce::Thread ("Rebounda update check")
-    , address (std::move (versionDocument))
-    , connectionTimeout (timeoutMs)
-    , offerCallback (std::make_shared<const OfferCallback> (std::move (onOffer)))
+    : UpdateChecker (std::make_shared<WebVersionFetch> (std::move (versionDocument), timeoutMs), std::move (onOffer))
 {
-    addListener (this);
+}
+
+UpdateChecker::UpdateChecker (std::shared_ptr<VersionFetch> fetch, OfferCallback onOffer)
+    : shared (std::make_shared<Shared> (std::move (fetch), std::move (onOffer)))
+{
 }
 
 UpdateChecker::~UpdateChecker()
 {
-    // The exit signal cancels the request in flight, so the wait is short.
-    stopThread (connectionTimeout + stopMarginMs);
-    removeListener (this);
+    {
+        const std::lock_guard<std::mutex> guard (shared->lock);
+        shared->letGo = true;
+    }
+
+    // The callback belongs to the owner: it goes here, on the message thread.
+    shared->onOffer = nullptr;
+
+    // Ends the request at once where the network layer allows it.
+    shared->fetch->cancel();
+
+    if (started)
+    {
+        std::unique_lock<std::mutex> guard (shared->lock);
+        shared->finishedChanged.wait_for (guard, cancelGrace, [this] { return shared->finished; });
+    }
 }
 
-std::unique_ptr<juce::Thread> UpdateChecker::launch (juce::URL versionDocument, OfferCallback onOffer, int timeoutMs)
+bool UpdateChecker::start()
+{
+    if (started || ! pinThisModule())
+        return false;
+
+    started = true;
+    ++runningThreads;
+
+    // A plain detached thread: nobody keeps it, so nobody can stop or kill it; it ends when its request
+    // does. (The framework's Thread::launch is not used: a thread that ends at once deletes itself
+    // while launch still holds the thread's start lock.)
+    try
+    {
+        std::thread (run, shared).detach();
+        return true;
+    }
+    catch (const std::system_error&)
+    {
+        --runningThreads;
+        shared->finished = true; // no thread to wait for
+        return false;
+    }
+}
+
+std::unique_ptr<UpdateChecker> UpdateChecker::launch (juce::URL versionDocument, OfferCallback onOffer, int timeoutMs)
 {
     auto checker = std::make_unique<UpdateChecker> (std::move (versionDocument), std::move (onOffer), timeoutMs);
-    checker->startThread (juce::Thread::Priority::low);
+    checker->start();
     return checker;
 }
 
-void UpdateChecker::exitSignalSent()
+int UpdateChecker::threadsRunning()
 {
-    const juce::ScopedLock lock (streamLock);
-
-    if (activeStream != nullptr)
-        activeStream->cancel();
+    return runningThreads.load();
 }
 
-void UpdateChecker::run()
+void UpdateChecker::run (std::shared_ptr<Shared> shared)
 {
-    const auto text = fetchDocumentText();
-
-    if (! text.has_value() || threadShouldExit())
-        return;
-
-    const auto offer = findUpdateOffer (parseVersionDocument (*text), builtInVersion());
-
-    if (! offer.has_value())
-        return;
-
-    juce::MessageManager::callAsync (
-        [target = std::weak_ptr<const OfferCallback> (offerCallback), offer = *offer]
+    if (const auto text = shared->fetch->fetch(); text.has_value() && ! shared->isLetGo())
+    {
+        if (const auto offer = findUpdateOffer (parseVersionDocument (*text), builtInVersion()))
         {
-            if (const auto callback = target.lock())
-                if (*callback)
-                    (*callback) (offer);
-        });
-}
+            const std::lock_guard<std::mutex> guard (shared->lock);
 
-std::optional<juce::String> UpdateChecker::fetchDocumentText()
-{
-    juce::WebInputStream stream (address, false);
-    stream.withConnectionTimeout (connectionTimeout).withNumRedirectsToFollow (5);
-
-    {
-        const juce::ScopedLock lock (streamLock);
-
-        // The exit signal is raised before the listeners hear it, so a signal that came before this
-        // point is seen here and one that comes after finds the stream to cancel.
-        if (threadShouldExit())
-            return std::nullopt;
-
-        activeStream = &stream;
+            if (! shared->letGo)
+                juce::MessageManager::callAsync (
+                    [shared, offer = *offer]
+                    {
+                        if (shared->onOffer)
+                            shared->onOffer (offer);
+                    });
+        }
     }
 
-    auto text = readDocument (stream);
-
-    const juce::ScopedLock lock (streamLock);
-    activeStream = nullptr;
-    return text;
-}
-
-std::optional<juce::String> UpdateChecker::readDocument (juce::WebInputStream& stream)
-{
-    if (! stream.connect (nullptr) || threadShouldExit())
-        return std::nullopt;
-
-    if (const auto status = stream.getStatusCode(); status < 200 || status > 299)
-        return std::nullopt;
-
-    juce::MemoryOutputStream document;
-    char buffer[4096];
-
-    while (! threadShouldExit())
     {
-        const auto bytesRead = stream.read (buffer, (int) sizeof (buffer));
-
-        if (bytesRead <= 0)
-            break;
-
-        if (document.getDataSize() + (size_t) bytesRead > (size_t) maximumDocumentBytes)
-            return std::nullopt;
-
-        document.write (buffer, (size_t) bytesRead);
+        const std::lock_guard<std::mutex> guard (shared->lock);
+        shared->finished = true;
+        shared->finishedChanged.notify_all();
     }
 
-    if (threadShouldExit() || stream.isError())
-        return std::nullopt;
-
-    return juce::String::fromUTF8 (static_cast<const char*> (document.getData()), (int) document.getDataSize());
+    // Counted down last, so that a thread counted as ended holds nothing of the check any more.
+    shared.reset();
+    --runningThreads;
 }

@@ -125,17 +125,45 @@ INSTANTIATE_TEST_SUITE_P (
         SilentCase { "ServerNeverAnswers", { 200, {}, 0, true } }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
-TEST_F (EditorUpdateCheckTest, ClosingThePlugInDuringASlowCheckNeitherHangsNorCrashes)
+struct ClosingCase
 {
-    LocalHttpServer server ({ 200, versionDocument ("1.2.0", "https://downloads.example.com/r.tar.gz"), 3000 });
+    const char* name;
+    LocalHttpServer::Response response;
+};
+
+void PrintTo (const ClosingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ClosingThePlugInDuringTheCheckTest : public EditorUpdateCheckTest,
+                                           public ::testing::WithParamInterface<ClosingCase>
+{
+};
+
+TEST_P (ClosingThePlugInDuringTheCheckTest, NeitherWaitsForItNorKillsItsThread)
+{
+    LocalHttpServer server (GetParam().response);
     openEditorAsking (server, 5000);
     ASSERT_TRUE (DisplayForTests::pumpUntil ([&server] { return server.requestCount() >= 1; }, 5000));
 
+    CapturingLogger log;
     const auto started = juce::Time::getMillisecondCounterHiRes();
     closeEditor();
-    engine.reset(); // the processor, which keeps the check: its thread is stopped, not waited out
+    engine.reset(); // the processor as well: the plug-in is gone
     const auto tookMs = juce::Time::getMillisecondCounterHiRes() - started;
 
-    EXPECT_LT (tookMs, 2500.0);          // well inside the server's 3 s delay and the 5 s time-out
+    EXPECT_LT (tookMs, 1000.0);          // well inside the server's silence and the 5 s time-out
     DisplayForTests::pumpMessages (100); // an answer posted meanwhile finds nobody
+
+    // Nor did the framework log "!! killing thread by force !!", or anything else.
+    EXPECT_TRUE (log.getLines().isEmpty()) << log.getLines().joinIntoString ("\n");
 }
+
+INSTANTIATE_TEST_SUITE_P (
+    UpdateCheck, ClosingThePlugInDuringTheCheckTest,
+    ::testing::Values (ClosingCase { "ASlowAnswer",
+                                     { 200, versionDocument ("1.2.0", "https://downloads.example.com/r.tar.gz"),
+                                       3000 } },
+                       ClosingCase { "AServerThatNeverAnswers", { 200, {}, 0, true } }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
