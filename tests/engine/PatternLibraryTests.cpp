@@ -266,13 +266,15 @@ TEST_F (PatternLibraryTest, SaveWritesTheLayoutAndRoundTripsAnyName)
 
 TEST_F (PatternLibraryTest, AFailedSaveKeepsTheChangeInMemoryAndTheFileIntact)
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
+
     loadFrom (threeEntries);
     ASSERT_TRUE (library.save());
     const auto before = file.loadFileAsString();
 
     bool added = true;
     {
-        ScopedFileSizeLimit limit ((rlim_t) before.length());
+        ScopedFileSizeLimit limit ((unsigned long long) before.length());
         added = library.addOrReplacePattern ("Longer Name Than Fits", { 0, 1, 2, 3 }, false);
     }
 

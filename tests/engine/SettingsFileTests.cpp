@@ -67,14 +67,18 @@ TEST_F (SettingsFileTest, AnUnreadableFileReadsAsEmpty)
 
 TEST_F (SettingsFileTest, TheFileFollowsTheConfigFolderOfTheEnvironment)
 {
+#if ! (JUCE_LINUX || JUCE_BSD)
+    GTEST_SKIP() << "XDG_CONFIG_HOME names the configuration folder on Linux only";
+#endif
+
     const auto elsewhere = home.getFolder().getChildFile ("xdg");
-    setenv ("XDG_CONFIG_HOME", elsewhere.getFullPathName().toRawUTF8(), 1);
+    setEnvironmentVariable ("XDG_CONFIG_HOME", elsewhere.getFullPathName());
     EXPECT_EQ (SettingsFile::getFile(), elsewhere.getChildFile ("Brightfold/Rebounda/Rebounda.settings"));
 
     // Unset or not absolute: the home's ".config".
-    setenv ("XDG_CONFIG_HOME", "relative/path", 1);
+    setEnvironmentVariable ("XDG_CONFIG_HOME", "relative/path");
     EXPECT_EQ (SettingsFile::getFile(), expectedFile);
-    unsetenv ("XDG_CONFIG_HOME");
+    unsetEnvironmentVariable ("XDG_CONFIG_HOME");
     EXPECT_EQ (SettingsFile::getFile(), expectedFile);
 
     const auto options = SettingsFile::getOptions();

@@ -161,6 +161,8 @@ TEST_F (EditorDialogTest, ANameThatWouldLeaveThePresetFolderIsRefusedWithTheReas
 
 TEST_F (EditorDialogTest, ASaveThatCannotBeWrittenSaysSoAndChangesNothing)
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
+
     {
         ScopedFileSizeLimit diskFull (10);
         savePresetAs ("Full Disk");
@@ -414,6 +416,8 @@ TEST_F (EditorDialogTest, SavingAPatternStoresItWithoutPlayingIt)
 
 TEST_F (EditorDialogTest, APatternSaveThatCannotBeWrittenSaysSo)
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
+
     clickButton (editorButton ("Patterns"));
     patternBrowser().onSavePattern ("Riff", { 0, 7 });
     auto* window = dynamic_cast<juce::DialogWindow*> (DisplayForTests::topModalComponent());
