@@ -1,4 +1,5 @@
 #include "engine/LumovanceAudioProcessor.h"
+#include "engine/PresetFolder.h"
 #include "engine/SettingsFile.h"
 #include "support/TestEnvironment.h"
 
@@ -85,6 +86,23 @@ TEST_F (SettingsFileTest, TheFileFollowsTheConfigFolderOfTheEnvironment)
     EXPECT_EQ (options.millisecondsBeforeSaving, 3000);
     EXPECT_EQ (options.storageFormat, juce::PropertiesFile::storeAsXML);
     EXPECT_FALSE (options.ignoreCaseOfKeyNames);
+}
+
+TEST_F (SettingsFileTest, OnWindowsTheFilesFollowTheApplicationDataFolderOfTheEnvironment)
+{
+#if ! JUCE_WINDOWS
+    GTEST_SKIP() << "APPDATA names the application-data folder on Windows only";
+#endif
+
+    const auto elsewhere = home.getFolder().getChildFile ("Roaming");
+    setEnvironmentVariable ("APPDATA", elsewhere.getFullPathName());
+    EXPECT_EQ (SettingsFile::getFile(), elsewhere.getChildFile ("Brightfold/Rebounda/Rebounda.settings"));
+    EXPECT_EQ (PresetFolder::get(), elsewhere.getChildFile ("Audio/Presets/Brightfold/Rebounda"));
+
+    // Not absolute: the shell's own folder.
+    setEnvironmentVariable ("APPDATA", "relative\\path");
+    const auto shellFolder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    EXPECT_EQ (PresetFolder::get(), shellFolder.getChildFile ("Audio/Presets/Brightfold/Rebounda"));
 }
 
 TEST_F (SettingsFileTest, AWriteKeepsTheKeysAnotherInstanceWrote)
