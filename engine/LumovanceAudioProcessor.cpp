@@ -309,10 +309,16 @@ void LumovanceAudioProcessor::loadDefaultState()
     if (xml == nullptr)
         return;
 
-    const auto tree = juce::ValueTree::fromXml (*xml);
+    auto tree = juce::ValueTree::fromXml (*xml);
 
     if (! tree.hasType (parameters.state.getType()))
         return;
+
+    // The framework would read the value texts with its own parser, which is approximate on some
+    // systems: they are read exactly here first.
+    for (auto child : tree)
+        if (child.hasProperty ("value"))
+            child.setProperty ("value", PresetFile::parseValue (child.getProperty ("value").toString()), nullptr);
 
     parameters.replaceState (tree);
 
@@ -344,7 +350,7 @@ void LumovanceAudioProcessor::applyParamElements (const juce::XmlElement& elemen
             continue;
         }
 
-        auto value = (float) child->getDoubleAttribute ("value");
+        auto value = (float) PresetFile::parseValue (child->getStringAttribute ("value"));
 
         // A value that is no number reads as 0, like any other text that is not one; infinities
         // clamp to the range like any out-of-range value.

@@ -4,6 +4,9 @@
 #include "engine/FactoryContent.h"
 #include "engine/PresetFolder.h"
 
+#include <charconv>
+#include <limits>
+
 const juce::StringArray& PresetFile::getSavedParameterIds()
 {
     static const juce::StringArray ids { "bounce",       "decay",     "velocity",  "gravity",
@@ -77,6 +80,100 @@ juce::String PresetFile::getPresetName (const juce::File& file)
 {
     const auto name = file.getFileName();
     return name.endsWithIgnoreCase (".xml") ? name.dropLastCharacters (4) : name;
+}
+
+namespace
+{
+bool startsWithWord (const char* p, const char* end, const char* word)
+{
+    for (; *word != 0; ++p, ++word)
+        if (p == end || (*p | 0x20) != *word)
+            return false;
+
+    return true;
+}
+
+/** Whether the decimal number that starts at p (and that no double holds) is too large, rather than
+    too small: where its first significant digit stands, moved by its exponent. */
+bool exceedsDouble (const char* p, const char* end)
+{
+    int64_t magnitude = 0;
+    bool significant = false;
+
+    for (; p != end && *p >= '0' && *p <= '9'; ++p)
+    {
+        if (significant || *p != '0')
+        {
+            significant = true;
+            ++magnitude;
+        }
+    }
+
+    if (p != end && *p == '.')
+    {
+        for (++p; p != end && *p >= '0' && *p <= '9' && ! significant; ++p)
+        {
+            if (*p == '0')
+                --magnitude;
+            else
+                significant = true;
+        }
+    }
+
+    while (p != end && ((*p >= '0' && *p <= '9') || *p == '.'))
+        ++p;
+
+    if (p != end && (*p == 'e' || *p == 'E'))
+    {
+        ++p;
+        const auto negative = p != end && *p == '-';
+
+        if (p != end && (*p == '-' || *p == '+'))
+            ++p;
+
+        int64_t exponent = 0;
+
+        for (; p != end && *p >= '0' && *p <= '9'; ++p)
+            exponent = std::min<int64_t> (exponent * 10 + (*p - '0'), 100000000);
+
+        magnitude += negative ? -exponent : exponent;
+    }
+
+    return magnitude > 0;
+}
+} // namespace
+
+double PresetFile::parseValue (const juce::String& text)
+{
+    // Not the framework's String::getDoubleValue: its own parser, used on some systems (MinGW), can be
+    // a last digit off, and a preset written again would then differ from the text it was read from.
+    const auto utf8 = text.trimStart().toStdString();
+    const auto* p = utf8.data();
+    const auto* end = p + utf8.size();
+    auto negative = false;
+
+    if (p != end && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+
+    if (startsWithWord (p, end, "nan"))
+        return std::numeric_limits<double>::quiet_NaN();
+
+    if (startsWithWord (p, end, "inf"))
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+
+    if (p == end || ! ((*p >= '0' && *p <= '9') || *p == '.'))
+        return 0.0;
+
+    auto value = 0.0;
+    const auto result = std::from_chars (p, end, value, std::chars_format::general);
+
+    if (result.ec == std::errc::invalid_argument)
+        return 0.0;
+
+    if (result.ec == std::errc::result_out_of_range)
+        value = exceedsDouble (p, end) ? std::numeric_limits<double>::infinity() : 0.0;
+
+    return negative ? -value : value;
 }
 
 std::vector<int32_t> PresetFile::parseStepList (const juce::String& text)

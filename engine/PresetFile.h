@@ -62,6 +62,11 @@ PresetFileChoice chooseFileNamed (const juce::File& folder, const juce::String& 
 /** The file's name without its ".xml" ending (compared ignoring case). */
 juce::String getPresetName (const juce::File& file);
 
+/** A PARAM value: the nearest double to the decimal number the text starts with (after white space
+    and an optional sign), read exactly on every system; "nan" and "inf" as those; a number too
+    large for a double as an infinity, too small as zero; 0 when the text starts with no number. */
+double parseValue (const juce::String& text);
+
 /** A preset's step text: empty tokens skipped, every value kept as written. */
 std::vector<int32_t> parseStepList (const juce::String& text);
 

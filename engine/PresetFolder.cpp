@@ -1,8 +1,10 @@
 #include "engine/PresetFolder.h"
 
+#include "engine/ApplicationDataFolder.h"
+
 juce::File PresetFolder::get()
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+    return ApplicationDataFolder::get()
         .getChildFile ("Audio")
         .getChildFile ("Presets")
         .getChildFile ("Brightfold")

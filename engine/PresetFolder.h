@@ -5,7 +5,8 @@
 /** The folder that holds the preset files and the pattern library file, shared by both builds. */
 namespace PresetFolder
 {
-/** The user's application-data folder, then "Audio/Presets/Brightfold/Rebounda". Creates nothing. */
+/** The user's application-data folder (see ApplicationDataFolder), then "Audio/Presets/Brightfold/Rebounda".
+    Creates nothing. */
 juce::File get();
 
 /** Makes the folder with its missing parents when it is not there yet. On failure logs

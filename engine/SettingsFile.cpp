@@ -1,5 +1,7 @@
 #include "engine/SettingsFile.h"
 
+#include "engine/ApplicationDataFolder.h"
+
 juce::PropertiesFile::Options SettingsFile::getOptions()
 {
     juce::PropertiesFile::Options options;
@@ -24,6 +26,13 @@ juce::File SettingsFile::getFile()
     const auto base = juce::File::isAbsolutePath (configHome) ? juce::File (configHome) : juce::File ("~/.config");
     const auto options = getOptions();
     return base.getChildFile (options.folderName)
+        .getChildFile (options.applicationName)
+        .withFileExtension (options.filenameSuffix);
+#elif JUCE_WINDOWS
+    // Where the framework's default puts it, inside the same application-data folder as the presets.
+    const auto options = getOptions();
+    return ApplicationDataFolder::get()
+        .getChildFile (options.folderName)
         .getChildFile (options.applicationName)
         .withFileExtension (options.filenameSuffix);
 #else

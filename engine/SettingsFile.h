@@ -18,7 +18,8 @@ inline constexpr const char* allowedMidiChannelMaskKey = "allowedMidiChannelMask
 juce::PropertiesFile::Options getOptions();
 
 /** Where the file lies. On Linux the XDG config folder ($XDG_CONFIG_HOME, else ~/.config), then
-    "Brightfold/Rebounda/Rebounda.settings"; elsewhere the framework's default for the options. */
+    "Brightfold/Rebounda/Rebounda.settings"; on Windows the same names in the application-data folder
+    the presets lie in (see ApplicationDataFolder); elsewhere the framework's default for the options. */
 juce::File getFile();
 
 /** The settings on getFile(), loaded when the file exists. */

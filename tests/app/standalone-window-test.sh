@@ -5,10 +5,14 @@
 # button and the preset name with the mouse, and checks that the palette and the preset browser
 # open. Saves a picture of each state beside OUTPUT.png (-palette.png, -presets.png).
 #
-#   standalone-window-test.sh APP OUTPUT.png
+#   standalone-window-test.sh APP OUTPUT.png [LAUNCHER]
+#
+# LAUNCHER runs APP, for the Windows build the Wine wrapper (cmake/wine-run); with one, only the
+# window and its first picture are checked.
 set -euo pipefail
 app="$1"
 shot="$2"
+launcher=("${@:3}")
 
 for tool in Xvfb xdotool xwininfo import; do
     command -v "$tool" > /dev/null || { echo "needs $tool"; exit 77; }
@@ -45,12 +49,16 @@ for number in $(shuf -i 200-999 -n 20); do
 done
 [ -n "${server:-}" ] || { echo "no virtual display could be started"; cat "$home/xvfb.log"; exit 1; }
 
-"$app" > "$home/app.log" 2>&1 &
+"${launcher[@]}" "$app" > "$home/app.log" 2>&1 &
 pid=$!
 
+find_window() {
+    xwininfo -root -tree 2> /dev/null | awk '/"Rebounda"/ { print $1; exit }'
+}
+
 window=""
-for _ in $(seq 1 100); do
-    window="$(xwininfo -root -tree 2> /dev/null | awk '/"Rebounda"/ { print $1; exit }')"
+for _ in $(seq 1 300); do
+    window="$(find_window)"
     [ -n "$window" ] && break
     sleep 0.1
 done
@@ -58,6 +66,9 @@ done
 
 sleep 2
 kill -0 "$pid" || { echo "the app ended early"; cat "$home/app.log"; exit 1; }
+# Under Wine the first window of that name may be replaced by another as the app starts.
+window="$(find_window)"
+[ -n "$window" ] || { echo "the window named Rebounda went away"; cat "$home/app.log"; exit 1; }
 
 read -r x y width height < <(xwininfo -id "$window" \
     | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
@@ -97,6 +108,13 @@ click() {
 capture "$shot"
 # A handle's middle: the accent colour 0xff20b2aa at alpha 0.4 over black.
 expect_pixel "$shot" 343 575 13 71 68 "the bottom-left wall handle"
+
+if [ ${#launcher[@]} -gt 0 ]; then
+    # Under Wine without a window manager, the clicks xdotool sends do not reach the app's window
+    # (tried here); the picture above is the check there.
+    echo "clicks not checked under $(basename "${launcher[0]}")"
+    exit 0
+fi
 
 click 88 15 # Colours
 capture "${shot%.png}-palette.png"

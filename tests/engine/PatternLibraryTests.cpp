@@ -266,9 +266,7 @@ TEST_F (PatternLibraryTest, SaveWritesTheLayoutAndRoundTripsAnyName)
     EXPECT_EQ (namesOnDisk()[3], special);
 }
 
-//==============================================================================
-// A change reaches the file or is not made.
-
+//=======================================================================
 namespace
 {
 enum class Change

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 
 namespace
@@ -169,7 +171,7 @@ TEST_F (PresetTest, TheWriterReproducesEveryFactoryTextFromItsValues)
 
         for (const auto* param : xml->getChildIterator())
             PresetFile::setParamElement (*element, param->getStringAttribute ("id"),
-                                         param->getDoubleAttribute ("value"));
+                                         PresetFile::parseValue (param->getStringAttribute ("value")));
 
         // Saved under the name without its ending: the writer adds ".xml" once.
         const auto choice =
@@ -412,6 +414,72 @@ TEST_F (PresetTest, ParamValuesAreClampedAndBadParamsSkipped)
     EXPECT_EQ (log.countStartingWith ("Loaded param: "), 9);
 }
 
+namespace
+{
+struct ValueText
+{
+    const char* what;
+    const char* text;
+    double expected;
+};
+
+/** How ctest lists the case. */
+static void PrintTo (const ValueText& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+constexpr auto infinity = std::numeric_limits<double>::infinity();
+
+const ValueText valueTexts[] = {
+    // Factory values (floats written out): the nearest double, not one a last digit off as the
+    // framework's own parser on MinGW gives (0.9200000166893004 for the second).
+    { "FactoryValue091", "0.9099999666213989", 0.9099999666213989 },
+    { "FactoryValue092", "0.9200000166893005", 0.9200000166893005 },
+    { "FactoryValue097", "0.9699999690055847", 0.9699999690055847 },
+    { "FactoryValue113", "113.0400009155273", 113.0400009155273 },
+    { "ShortDecimal", "0.92", 0.92 },
+    { "SeventeenDigits", "0.30000000000000004", 0.30000000000000004 },
+    { "MoreDigitsThanADoubleHolds", "0.1000000000000000055511151231257827021181583404541015625", 0.1 },
+    { "Whole", "8", 8.0 },
+    { "WholeWithPoint", "8.", 8.0 },
+    { "OnlyAFraction", ".5", 0.5 },
+    { "Exponent", "1.5e2", 150.0 },
+    { "LeadingSpaceAndPlus", " \t+2.25", 2.25 },
+    { "Negative", "-1e30", -1e30 },
+    { "TrailingText", "3.6abc", 3.6 },
+    { "ExponentWithoutDigits", "2e", 2.0 },
+    { "TooLarge", "1e400", infinity },
+    { "TooLargeNegative", "-12345e999", -infinity },
+    { "TooSmall", "1e-400", 0.0 },
+    { "ManyDigitsTooSmall", "123456789e-500", 0.0 },
+    { "Infinity", "-INF", -infinity },
+    { "NoNumber", "abc", 0.0 },
+    { "DoubleSign", "--5", 0.0 },
+    { "Empty", "", 0.0 },
+};
+
+class PresetValueText : public ::testing::TestWithParam<ValueText>
+{
+};
+} // namespace
+
+TEST_P (PresetValueText, ReadsAsTheNearestDouble)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ (PresetFile::parseValue (c.text), c.expected) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P (Texts, PresetValueText, ::testing::ValuesIn (valueTexts),
+                          [] (const ::testing::TestParamInfo<ValueText>& testCase)
+                          { return std::string (testCase.param.what); });
+
+TEST (PresetValueTextNaN, ReadsAsNaN)
+{
+    EXPECT_TRUE (std::isnan (PresetFile::parseValue ("nan")));
+    EXPECT_TRUE (std::isnan (PresetFile::parseValue (" -NaN")));
+}
+
 TEST_F (PresetTest, LoadingWorksBeforeAndAfterTheWorldExists)
 {
     LumovanceAudioProcessor processor;
@@ -543,7 +611,12 @@ TEST_F (PresetTest, NamesWithNonAsciiAndXmlSpecialsRoundTrip)
 {
     LumovanceAudioProcessor processor;
 
+#if JUCE_WINDOWS
+    // Windows refuses < > and " in a file name; & and ' are XML specials it takes.
+    const auto presetName = juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 &' \xe9\x9f\xb3 \xf0\x9f\x8e\xb5"));
+#else
     const auto presetName = juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 <&\"'> \xe9\x9f\xb3 \xf0\x9f\x8e\xb5"));
+#endif
     const auto patternName = juce::String (juce::CharPointer_UTF8 ("\xd0\x9c\xd0\xb5\xd0\xbb & <b> \"q\" 'a'"));
 
     processor.applyPattern (patternName, { 3, -99, 15 });
@@ -595,6 +668,10 @@ const RefusedName refusedNames[] = {
     { "ControlCharacter", juce::String ("bell") + juce::String::charToString (7),
       "A preset name cannot contain control characters." },
     { "TooLong", juce::String::repeatedString ("n", 235), "That name is too long for a preset." },
+#if JUCE_WINDOWS
+    { "CharacterWindowsRefuses", "a<b", "A preset name cannot contain any of < > : \" | ? *." },
+    { "DeviceName", "Con.txt", "\"Con.txt\" is a name the system keeps for itself." },
+#endif
 };
 
 class RefusedPresetName : public PresetTest, public ::testing::WithParamInterface<RefusedName>
@@ -605,6 +682,12 @@ class RefusedPresetName : public PresetTest, public ::testing::WithParamInterfac
 TEST_P (RefusedPresetName, IsRefusedWithItsReasonByEveryOperation)
 {
     const auto& c = GetParam();
+
+#if JUCE_WINDOWS
+    if (c.name.startsWithChar ('~'))
+        GTEST_SKIP() << "a leading ~ names a home folder on Linux only; on Windows it is a plain name";
+#endif
+
     LumovanceAudioProcessor processor;
     ASSERT_TRUE (processor.savePreset ("Mine", 0xff20b2aa));
     const auto filesBefore = home.getFolder().findChildFiles (juce::File::findFiles, true).size();
@@ -773,6 +856,8 @@ TEST_F (PresetTest, AnUnusablePresetFolderIsReportedAndNothingIsWritten)
 
 TEST_F (PresetTest, AFailedWriteKeepsThePreviousFile)
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
+
     LumovanceAudioProcessor processor;
     EXPECT_TRUE (processor.savePreset ("Mine", 0xff20b2aa));
 
@@ -798,6 +883,8 @@ TEST_F (PresetTest, AFailedWriteKeepsThePreviousFile)
 
 TEST_F (PresetTest, AFailedDeployLeavesNoPartialFactoryFile)
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
+
     {
         CapturingLogger log;
         std::unique_ptr<LumovanceAudioProcessor> processor;

@@ -1,4 +1,5 @@
 #include "engine/LumovanceAudioProcessor.h"
+#include "engine/PresetFolder.h"
 #include "engine/SettingsFile.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/TestEnvironment.h"
@@ -70,20 +71,41 @@ TEST_F (SettingsFileTest, AnUnreadableFileReadsAsEmpty)
 
 TEST_F (SettingsFileTest, TheFileFollowsTheConfigFolderOfTheEnvironment)
 {
+#if ! (JUCE_LINUX || JUCE_BSD)
+    GTEST_SKIP() << "XDG_CONFIG_HOME names the configuration folder on Linux only";
+#endif
+
     const auto elsewhere = home.getFolder().getChildFile ("xdg");
-    setenv ("XDG_CONFIG_HOME", elsewhere.getFullPathName().toRawUTF8(), 1);
+    setEnvironmentVariable ("XDG_CONFIG_HOME", elsewhere.getFullPathName());
     EXPECT_EQ (SettingsFile::getFile(), elsewhere.getChildFile ("Brightfold/Rebounda/Rebounda.settings"));
 
     // Unset or not absolute: the home's ".config".
-    setenv ("XDG_CONFIG_HOME", "relative/path", 1);
+    setEnvironmentVariable ("XDG_CONFIG_HOME", "relative/path");
     EXPECT_EQ (SettingsFile::getFile(), expectedFile);
-    unsetenv ("XDG_CONFIG_HOME");
+    unsetEnvironmentVariable ("XDG_CONFIG_HOME");
     EXPECT_EQ (SettingsFile::getFile(), expectedFile);
 
     const auto options = SettingsFile::getOptions();
     EXPECT_EQ (options.millisecondsBeforeSaving, 3000);
     EXPECT_EQ (options.storageFormat, juce::PropertiesFile::storeAsXML);
     EXPECT_FALSE (options.ignoreCaseOfKeyNames);
+}
+
+TEST_F (SettingsFileTest, OnWindowsTheFilesFollowTheApplicationDataFolderOfTheEnvironment)
+{
+#if ! JUCE_WINDOWS
+    GTEST_SKIP() << "APPDATA names the application-data folder on Windows only";
+#endif
+
+    const auto elsewhere = home.getFolder().getChildFile ("Roaming");
+    setEnvironmentVariable ("APPDATA", elsewhere.getFullPathName());
+    EXPECT_EQ (SettingsFile::getFile(), elsewhere.getChildFile ("Brightfold/Rebounda/Rebounda.settings"));
+    EXPECT_EQ (PresetFolder::get(), elsewhere.getChildFile ("Audio/Presets/Brightfold/Rebounda"));
+
+    // Not absolute: the shell's own folder.
+    setEnvironmentVariable ("APPDATA", "relative\\path");
+    const auto shellFolder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    EXPECT_EQ (PresetFolder::get(), shellFolder.getChildFile ("Audio/Presets/Brightfold/Rebounda"));
 }
 
 TEST_F (SettingsFileTest, AWriteKeepsTheKeysAnotherInstanceWrote)

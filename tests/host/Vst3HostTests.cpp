@@ -12,9 +12,11 @@
 
 namespace
 {
+/** What a host is given: on Linux the bundle folder (the build hands us <bundle>/Contents/<arch>/../..);
+    on Windows the module inside it, Contents/x86_64-win/Rebounda.vst3, as JUCE 7.0.5's hosting
+    there wants. */
 juce::File bundle()
 {
-    // The build hands us <bundle>/Contents/<arch>/../..; a host wants the bundle folder itself.
     return juce::File (std::filesystem::weakly_canonical (REBOUNDA_VST3_BUNDLE).string());
 }
 
@@ -68,7 +70,11 @@ class Vst3HostTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+#if JUCE_WINDOWS
+        ASSERT_TRUE (bundle().existsAsFile()) << bundle().getFullPathName();
+#else
         ASSERT_TRUE (bundle().isDirectory()) << bundle().getFullPathName();
+#endif
         formatManager.addFormat (new juce::VST3PluginFormat());
         format = formatManager.getFormat (0);
         format->findAllTypesForFile (descriptions, bundle().getFullPathName());

@@ -1,8 +1,13 @@
+#if ! defined(_WIN32) && ! defined(__APPLE__)
 // The framework's X11 declarations are only visible with this set.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#define REBOUNDA_TESTS_USE_X11 1
+#endif
 #include "support/DisplayForTests.h"
 
 #include <cstdlib>
+
+#if REBOUNDA_TESTS_USE_X11
 #include <dlfcn.h>
 
 namespace
@@ -32,6 +37,16 @@ bool openDisplay()
     return true;
 }
 } // namespace
+#else
+namespace
+{
+/** Windows always has a desktop to open windows on (under Wine, the virtual display it runs on). */
+bool openDisplay()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+} // namespace
+#endif
 
 bool DisplayForTests::displayAvailable()
 {

@@ -7,13 +7,14 @@
 
 /** For tests that open real windows and dialogs (under xvfb-run).
 
-    Outside a JUCEApplication the framework leaves Xlib's default error handler in place, and that
-    one ends the process at the first harmless error a bare X server without a window manager
-    reports. The first call of displayAvailable() installs a handler that ignores X errors.
+    On Linux, outside a JUCEApplication the framework leaves Xlib's default error handler in place,
+    and that one ends the process at the first harmless error a bare X server without a window
+    manager reports. The first call of displayAvailable() installs a handler that ignores X errors.
 */
 namespace DisplayForTests
 {
-/** True when DISPLAY is set and the X server could be opened. */
+/** On Linux, true when DISPLAY is set and the X server could be opened; on Windows, when the system
+    reports a display. */
 bool displayAvailable();
 
 /** Runs the message loop for a while, so that posted clicks, async dialogs and deletions happen. */

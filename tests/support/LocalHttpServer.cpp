@@ -1,12 +1,53 @@
-#include "support/LocalHttpServer.h"
-
+#if defined(_WIN32)
+#include <winsock2.h>
+#else
 #include <sys/socket.h>
+#endif
+
+#include "support/LocalHttpServer.h"
 
 #include <cerrno>
 #include <limits>
 
 namespace
 {
+#if defined(_WIN32)
+// Winsock's send blocks until the bytes are in the socket's buffer, and raises no signal.
+long sendSome (int handle, const char* bytes, size_t size)
+{
+    return ::send ((SOCKET) handle, bytes, (int) juce::jmin (size, (size_t) 65536), 0);
+}
+
+bool wouldBlock()
+{
+    return false;
+}
+
+bool peerHungUp (int handle)
+{
+    // Only called when the socket is readable, so this does not block.
+    char probe;
+    return ::recv ((SOCKET) handle, &probe, 1, MSG_PEEK) == 0;
+}
+#else
+long sendSome (int handle, const char* bytes, size_t size)
+{
+    // Without MSG_NOSIGNAL a client that hung up would end the whole test program with SIGPIPE.
+    return (long) ::send (handle, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+bool wouldBlock()
+{
+    return errno == EAGAIN || errno == EWOULDBLOCK;
+}
+
+bool peerHungUp (int handle)
+{
+    char probe;
+    return ::recv (handle, &probe, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+#endif
+
 juce::String reasonPhrase (int status)
 {
     switch (status)
@@ -158,9 +199,7 @@ bool LocalHttpServer::sendAll (juce::StreamingSocket& client, const void* data, 
         if (threadShouldExit())
             return false;
 
-        // Without MSG_NOSIGNAL a client that hung up would end the whole test program with SIGPIPE.
-        const auto result =
-            ::send (client.getRawSocketHandle(), bytes + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const auto result = sendSome (client.getRawSocketHandle(), bytes + sent, size - sent);
 
         if (result > 0)
         {
@@ -168,7 +207,7 @@ bool LocalHttpServer::sendAll (juce::StreamingSocket& client, const void* data, 
             continue;
         }
 
-        if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        if (result < 0 && wouldBlock())
         {
             client.waitUntilReady (false, 20);
             continue;
@@ -190,13 +229,8 @@ bool LocalHttpServer::waitUnlessStopped (juce::StreamingSocket& client, int mill
             return true;
 
         // A client that hangs up makes its socket readable with nothing to read.
-        if (client.waitUntilReady (true, 20) == 1)
-        {
-            char probe;
-
-            if (::recv (client.getRawSocketHandle(), &probe, 1, MSG_PEEK | MSG_DONTWAIT) == 0)
-                return false;
-        }
+        if (client.waitUntilReady (true, 20) == 1 && peerHungUp (client.getRawSocketHandle()))
+            return false;
     }
 
     return false;

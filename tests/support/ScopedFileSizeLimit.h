@@ -1,5 +1,25 @@
 #pragma once
 
+#if defined(_WIN32)
+
+/**
+    Windows has no per-process limit on the size of the files a process writes, and nothing else
+    makes a write fail part-way as a full disk would; the tests that need one skip there
+    (SKIP_WITHOUT_FILE_SIZE_LIMIT).
+*/
+class ScopedFileSizeLimit final
+{
+public:
+    explicit ScopedFileSizeLimit (unsigned long long) {}
+
+    static constexpr bool isAvailable() noexcept { return false; }
+
+    ScopedFileSizeLimit (const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator= (const ScopedFileSizeLimit&) = delete;
+};
+
+#else
+
 #include <csignal>
 #include <sys/resource.h>
 
@@ -11,12 +31,12 @@
 class ScopedFileSizeLimit final
 {
 public:
-    explicit ScopedFileSizeLimit (rlim_t maxBytes)
+    explicit ScopedFileSizeLimit (unsigned long long maxBytes)
     {
         previousHandler = std::signal (SIGXFSZ, SIG_IGN);
         getrlimit (RLIMIT_FSIZE, &previous);
         auto limited = previous;
-        limited.rlim_cur = maxBytes;
+        limited.rlim_cur = (rlim_t) maxBytes;
         setrlimit (RLIMIT_FSIZE, &limited);
     }
 
@@ -26,6 +46,8 @@ public:
         std::signal (SIGXFSZ, previousHandler);
     }
 
+    static constexpr bool isAvailable() noexcept { return true; }
+
     ScopedFileSizeLimit (const ScopedFileSizeLimit&) = delete;
     ScopedFileSizeLimit& operator= (const ScopedFileSizeLimit&) = delete;
 
@@ -33,3 +55,13 @@ private:
     rlimit previous {};
     void (*previousHandler) (int) = SIG_DFL;
 };
+
+#endif
+
+/** Skips the current test where a write cannot be made to fail as on a full disk (Windows). */
+#define SKIP_WITHOUT_FILE_SIZE_LIMIT()                                                                                 \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (! ScopedFileSizeLimit::isAvailable())                                                                      \
+            GTEST_SKIP() << "Windows has no per-process file size limit to fail a write as a full disk would";         \
+    } while (false)

@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+
+#if JUCE_WINDOWS
+#include <process.h>
+#endif
 
 namespace
 {
@@ -15,9 +20,34 @@ juce::File& testHome()
     return home;
 }
 
-/** Points HOME and XDG_CONFIG_HOME at a fresh temporary folder before JUCE asks for any path. */
+/** Points the variables that name the user's folders at the given folder. */
+void pointUserFoldersAt (const juce::File& folder)
+{
+    setEnvironmentVariable ("HOME", folder.getFullPathName());
+    setEnvironmentVariable ("XDG_CONFIG_HOME", folder.getChildFile (".config").getFullPathName());
+#if JUCE_WINDOWS
+    // Where the product keeps its files on Windows (the shell's own folder is not moved by HOME).
+    setEnvironmentVariable ("APPDATA", folder.getChildFile (".config").getFullPathName());
+#endif
+}
+
+/** Points the user's folders at a fresh temporary folder before JUCE asks for any path. */
 void isolateHome()
 {
+#if JUCE_WINDOWS
+    // The system's temporary folder, under a name no other test process picks.
+    const auto made = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getChildFile ("rebounda-test-" + juce::String (_getpid()) + "-" +
+                                         juce::String::toHexString (juce::Random().nextInt64()));
+
+    if (! made.createDirectory().wasOk())
+    {
+        std::fprintf (stderr, "cannot create %s\n", made.getFullPathName().toRawUTF8());
+        std::exit (2);
+    }
+
+    testHome() = made;
+#else
     char pattern[] = "/tmp/rebounda-test-XXXXXX";
     const auto* made = mkdtemp (pattern);
 
@@ -28,8 +58,9 @@ void isolateHome()
     }
 
     testHome() = juce::File (made);
-    setenv ("HOME", made, 1);
-    setenv ("XDG_CONFIG_HOME", (juce::String (made) + "/.config").toRawUTF8(), 1);
+#endif
+
+    pointUserFoldersAt (testHome());
 }
 
 class JuceEnvironment final : public ::testing::Environment
@@ -49,21 +80,42 @@ juce::File getTestHome()
     return testHome();
 }
 
+void setEnvironmentVariable (const char* name, const juce::String& value)
+{
+#if JUCE_WINDOWS
+    _putenv_s (name, value.toRawUTF8());
+#else
+    setenv (name, value.toRawUTF8(), 1);
+#endif
+}
+
+void unsetEnvironmentVariable (const char* name)
+{
+#if JUCE_WINDOWS
+    _putenv_s (name, ""); // an empty value removes it
+#else
+    unsetenv (name);
+#endif
+}
+
 //==============================================================================
 ScopedTestHome::ScopedTestHome()
     : folder (getTestHome().getNonexistentChildFile ("home", {}, false))
     , previousHome (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
     , previousConfigHome (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
+    , previousAppData (juce::SystemStats::getEnvironmentVariable ("APPDATA", {}))
 {
     folder.createDirectory();
-    setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_CONFIG_HOME", folder.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+    pointUserFoldersAt (folder);
 }
 
 ScopedTestHome::~ScopedTestHome()
 {
-    setenv ("HOME", previousHome.toRawUTF8(), 1);
-    setenv ("XDG_CONFIG_HOME", previousConfigHome.toRawUTF8(), 1);
+    setEnvironmentVariable ("HOME", previousHome);
+    setEnvironmentVariable ("XDG_CONFIG_HOME", previousConfigHome);
+#if JUCE_WINDOWS
+    setEnvironmentVariable ("APPDATA", previousAppData);
+#endif
     folder.deleteRecursively();
 }
 
@@ -121,9 +173,11 @@ void CapturingLogger::logMessage (const juce::String& message)
 //==============================================================================
 int main (int argc, char** argv)
 {
+#ifdef SIGPIPE
     // A peer that has gone (a client of the tests' local HTTP server, the X server) must make a write
     // fail, not end the test program.
     std::signal (SIGPIPE, SIG_IGN);
+#endif
 
     isolateHome();
     ::testing::InitGoogleTest (&argc, argv);

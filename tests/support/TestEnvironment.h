@@ -7,9 +7,16 @@
 /** The private home folder that every test process runs in; nothing touches the real user's. */
 juce::File getTestHome();
 
-/** For one test: HOME and XDG_CONFIG_HOME point at a fresh empty folder inside getTestHome(), so
-    tests that share a process never see each other's preset folders or settings files. The
-    previous values come back at destruction. */
+/** Sets an environment variable of this process (setenv, on Windows _putenv_s). */
+void setEnvironmentVariable (const char* name, const juce::String& value);
+
+/** Removes an environment variable of this process. */
+void unsetEnvironmentVariable (const char* name);
+
+/** For one test: HOME and XDG_CONFIG_HOME (on Windows also APPDATA, the application-data folder)
+    point at a fresh empty folder inside getTestHome(), so tests that share a process never see
+    each other's preset folders or settings files. The application-data folder is the folder's
+    ".config" on both systems. The previous values come back at destruction. */
 class ScopedTestHome final
 {
 public:
@@ -20,7 +27,7 @@ public:
 
 private:
     juce::File folder;
-    juce::String previousHome, previousConfigHome;
+    juce::String previousHome, previousConfigHome, previousAppData;
 
     JUCE_DECLARE_NON_COPYABLE (ScopedTestHome)
 };

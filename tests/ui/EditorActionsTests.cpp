@@ -201,6 +201,8 @@ TEST_F (EditorDialogTest, ANameThatWouldLeaveThePresetFolderIsRefusedWithTheReas
 
 TEST_F (EditorDialogTest, ASaveThatCannotBeWrittenSaysSoAndChangesNothing)
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
+
     {
         ScopedFileSizeLimit diskFull (10);
         savePresetAs ("Full Disk");
@@ -800,6 +802,8 @@ protected:
 
 TEST_P (FailedPatternActionTest, SaysSoAndTheBrowserShowsTheLibraryAsTheFileHoldsIt)
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
+
     clickButton (editorButton ("Patterns"));
 
     // Another instance adds a pattern meanwhile.
