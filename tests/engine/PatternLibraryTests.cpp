@@ -1,7 +1,7 @@
 #include "engine/LumovanceAudioProcessor.h"
 #include "engine/PatternLibrary.h"
-#include "support/ScopedFileSizeLimit.h"
-#include "support/ScopedNoFreeFileHandles.h"
+#include "support/ScopedFullDisk.h"
+#include "support/ScopedUnopenableFile.h"
 #include "support/TestEnvironment.h"
 #include "ui/StringArrayPrinter.h"
 
@@ -316,6 +316,7 @@ protected:
 
 TEST_P (PatternLibraryFailedWriteTest, LeavesTheListAsTheFileHoldsIt)
 {
+    SKIP_WITHOUT_FULL_DISK();
     loadFrom (threeEntries);
     const auto stepsBefore = steps();
 
@@ -327,7 +328,7 @@ TEST_P (PatternLibraryFailedWriteTest, LeavesTheListAsTheFileHoldsIt)
 
     bool changed = true;
     {
-        ScopedFileSizeLimit diskFull (10);
+        ScopedFullDisk diskFull (10);
         changed = attempt (GetParam().change);
     }
 
@@ -355,11 +356,12 @@ INSTANTIATE_TEST_SUITE_P (Changes, PatternLibraryFailedWriteTest,
 
 TEST_F (PatternLibraryTest, AFailedWriteWithNoFileOnDiskLeavesThisInstancesList)
 {
+    SKIP_WITHOUT_FULL_DISK();
     loadFrom (threeEntries);
     ASSERT_TRUE (file.deleteFile());
 
     {
-        ScopedFileSizeLimit diskFull (10);
+        ScopedFullDisk diskFull (10);
         EXPECT_FALSE (library.addOrReplacePattern ("New", { 0, 1 }, false));
         EXPECT_FALSE (library.deletePattern ("Fifth"));
     }
@@ -495,12 +497,12 @@ TEST_P (PatternLibraryUnreadableFileTest, MakesNoChangeAndSaysSo)
     bool added = true, renamed = true, deleted = true;
 
     {
-        std::unique_ptr<ScopedNoFreeFileHandles> noHandles;
+        std::unique_ptr<ScopedUnopenableFile> unopenable;
 
         if (! GetParam().folderInItsPlace)
         {
-            noHandles = std::make_unique<ScopedNoFreeFileHandles>();
-            ASSERT_TRUE (ScopedNoFreeFileHandles::opensFail());
+            unopenable = std::make_unique<ScopedUnopenableFile> (file);
+            ASSERT_TRUE (unopenable->opensFail());
         }
 
         added = library.addOrReplacePattern ("Mine", { 0, 7 }, false);
@@ -531,6 +533,6 @@ TEST_P (PatternLibraryUnreadableFileTest, MakesNoChangeAndSaysSo)
 
 INSTANTIATE_TEST_SUITE_P (Files, PatternLibraryUnreadableFileTest,
                           ::testing::Values (UnreadableCase { "AFolderInItsPlace", true },
-                                             UnreadableCase { "NoFileHandleFree", false }),
+                                             UnreadableCase { "AGoodFileThatCannotBeOpenedForNow", false }),
                           [] (const ::testing::TestParamInfo<UnreadableCase>& c)
                           { return std::string (c.param.name); });

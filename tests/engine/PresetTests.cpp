@@ -2,7 +2,7 @@
 #include "engine/LumovanceAudioProcessor.h"
 #include "support/ProcessorInternals.h"
 #include "engine/PresetFile.h"
-#include "support/ScopedFileSizeLimit.h"
+#include "support/ScopedFullDisk.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -856,7 +856,7 @@ TEST_F (PresetTest, AnUnusablePresetFolderIsReportedAndNothingIsWritten)
 
 TEST_F (PresetTest, AFailedWriteKeepsThePreviousFile)
 {
-    SKIP_WITHOUT_FILE_SIZE_LIMIT();
+    SKIP_WITHOUT_FULL_DISK();
 
     LumovanceAudioProcessor processor;
     EXPECT_TRUE (processor.savePreset ("Mine", 0xff20b2aa));
@@ -869,8 +869,8 @@ TEST_F (PresetTest, AFailedWriteKeepsThePreviousFile)
     CapturingLogger log;
 
     {
-        // Like a disk that fills up part-way through the write.
-        ScopedFileSizeLimit limit (100);
+        // Like a disk that is full, or on Linux one that fills up part-way through the write.
+        ScopedFullDisk diskFull (100);
         EXPECT_FALSE (processor.savePreset ("Mine", 0xff90ee90));
     }
 
@@ -883,7 +883,7 @@ TEST_F (PresetTest, AFailedWriteKeepsThePreviousFile)
 
 TEST_F (PresetTest, AFailedDeployLeavesNoPartialFactoryFile)
 {
-    SKIP_WITHOUT_FILE_SIZE_LIMIT();
+    SKIP_WITHOUT_FULL_DISK();
 
     {
         CapturingLogger log;
@@ -891,7 +891,7 @@ TEST_F (PresetTest, AFailedDeployLeavesNoPartialFactoryFile)
 
         {
             // Checked only after the limit is gone, so that a report written to a file is not cut.
-            ScopedFileSizeLimit limit (500);
+            ScopedFullDisk diskFull (500);
             processor = std::make_unique<LumovanceAudioProcessor>();
         }
 

@@ -1,7 +1,7 @@
 #include "engine/LumovanceAudioProcessor.h"
 #include "engine/PresetFolder.h"
 #include "engine/SettingsFile.h"
-#include "support/ScopedFileSizeLimit.h"
+#include "support/ScopedFullDisk.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +200,8 @@ INSTANTIATE_TEST_SUITE_P (FailedSave, SettingsFileUnsavedValueTest,
 
 TEST_F (SettingsFileTest, ASaveOnAFullDiskLeavesTheFileAsItWasAndTheValueWaitsForRoom)
 {
+    SKIP_WITHOUT_FULL_DISK();
+
     LumovanceAudioProcessor processor;
     auto& settings = processor.getSettingsFile();
     SettingsFile::setValueAndSave (settings, SettingsFile::selectedUiColourKey, "ff00bfff");
@@ -207,7 +209,7 @@ TEST_F (SettingsFileTest, ASaveOnAFullDiskLeavesTheFileAsItWasAndTheValueWaitsFo
     const auto before = expectedFile.loadFileAsString();
 
     {
-        ScopedFileSizeLimit diskFull (10);
+        ScopedFullDisk diskFull (10);
         SettingsFile::setValueAndSave (settings, SettingsFile::selectedUiColourKey, "ffff7f50");
     }
 

@@ -35,18 +35,25 @@ void pointUserFoldersAt (const juce::File& folder)
 void isolateHome()
 {
 #if JUCE_WINDOWS
-    // The system's temporary folder, under a name no other test process picks.
-    const auto made = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getChildFile ("rebounda-test-" + juce::String (_getpid()) + "-" +
+    // The small volume the test run gives for the tests' files (a full disk is made by filling it; see
+    // ScopedFullDisk), else the system's temporary folder; under a name no other test process picks.
+    const auto volume = juce::SystemStats::getEnvironmentVariable ("REBOUNDA_TEST_VOLUME", {});
+    const auto base = juce::File::isAbsolutePath (volume) ? juce::File (volume)
+                                                          : juce::File::getSpecialLocation (juce::File::tempDirectory);
+    const auto made = base.getChildFile ("rebounda-test-" + juce::String (_getpid()) + "-" +
                                          juce::String::toHexString (juce::Random().nextInt64()));
 
-    if (! made.createDirectory().wasOk())
+    if (! made.createDirectory().wasOk() || ! made.getChildFile ("temp").createDirectory().wasOk())
     {
         std::fprintf (stderr, "cannot create %s\n", made.getFullPathName().toRawUTF8());
         std::exit (2);
     }
 
     testHome() = made;
+
+    // The temporary folder too, so that every file the tests make lies on that volume.
+    setEnvironmentVariable ("TEMP", made.getChildFile ("temp").getFullPathName());
+    setEnvironmentVariable ("TMP", made.getChildFile ("temp").getFullPathName());
 #else
     char pattern[] = "/tmp/rebounda-test-XXXXXX";
     const auto* made = mkdtemp (pattern);

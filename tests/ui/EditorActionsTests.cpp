@@ -1,6 +1,6 @@
 #include "engine/SettingsFile.h"
 #include "support/DisplayForTests.h"
-#include "support/ScopedFileSizeLimit.h"
+#include "support/ScopedFullDisk.h"
 #include "ui/ChildControls.h"
 #include "ui/ComboBoxControls.h"
 #include "ui/ComponentSnapshot.h"
@@ -201,10 +201,10 @@ TEST_F (EditorDialogTest, ANameThatWouldLeaveThePresetFolderIsRefusedWithTheReas
 
 TEST_F (EditorDialogTest, ASaveThatCannotBeWrittenSaysSoAndChangesNothing)
 {
-    SKIP_WITHOUT_FILE_SIZE_LIMIT();
+    SKIP_WITHOUT_FULL_DISK();
 
     {
-        ScopedFileSizeLimit diskFull (10);
+        ScopedFullDisk diskFull (10);
         savePresetAs ("Full Disk");
         expectAlert ("Save Preset", "Could not save preset \"Full Disk\".", { "OK" });
     }
@@ -802,7 +802,7 @@ protected:
 
 TEST_P (FailedPatternActionTest, SaysSoAndTheBrowserShowsTheLibraryAsTheFileHoldsIt)
 {
-    SKIP_WITHOUT_FILE_SIZE_LIMIT();
+    SKIP_WITHOUT_FULL_DISK();
 
     clickButton (editorButton ("Patterns"));
 
@@ -814,7 +814,7 @@ TEST_P (FailedPatternActionTest, SaysSoAndTheBrowserShowsTheLibraryAsTheFileHold
     expected.add ("From Other");
 
     {
-        ScopedFileSizeLimit diskFull (10);
+        ScopedFullDisk diskFull (10);
         attempt (GetParam().action);
         expectAlert (GetParam().title, GetParam().message, { "OK" });
     }
