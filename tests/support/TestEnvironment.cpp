@@ -105,6 +105,17 @@ void unsetEnvironmentVariable (const char* name)
 #endif
 }
 
+bool isRunningUnderWine()
+{
+#if JUCE_WINDOWS
+    // Wine's own system library has a function Windows' lacks.
+    juce::DynamicLibrary ntdll;
+    return ntdll.open ("ntdll.dll") && ntdll.getFunction ("wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
 //==============================================================================
 ScopedTestHome::ScopedTestHome()
     : folder (getTestHome().getNonexistentChildFile ("home", {}, false))

@@ -13,6 +13,9 @@ void setEnvironmentVariable (const char* name, const juce::String& value);
 /** Removes an environment variable of this process. */
 void unsetEnvironmentVariable (const char* name);
 
+/** True for a Windows program that runs under Wine rather than on Windows itself. */
+bool isRunningUnderWine();
+
 /** For one test: HOME and XDG_CONFIG_HOME (on Windows also APPDATA, the application-data folder)
     point at a fresh empty folder inside getTestHome(), so tests that share a process never see
     each other's preset folders or settings files. The application-data folder is the folder's

@@ -224,6 +224,13 @@ class UpdateCheckerSilenceTest : public UpdateCheckerTest, public ::testing::Wit
 
 TEST_P (UpdateCheckerSilenceTest, EndsByItselfAndOffersNothing)
 {
+    // Measured under Wine 8: a receive time-out set on the session handle, where the framework sets its
+    // time-out, never reaches the session's connections (set on a connection or request it works); on
+    // Windows the handles made from a session take its time-outs.
+    if (GetParam().response.neverAnswer && isRunningUnderWine())
+        GTEST_SKIP() << "under Wine, WinINet does not pass the framework's time-out on from the session to its "
+                        "requests: a server that never answers holds the request until it closes";
+
     LocalHttpServer server (GetParam().response);
     auto check = startCheck (server, GetParam().timeoutMs);
 
