@@ -317,6 +317,7 @@ protected:
 TEST_P (PatternLibraryFailedWriteTest, LeavesTheListAsTheFileHoldsIt)
 {
     SKIP_WITHOUT_FULL_DISK();
+
     loadFrom (threeEntries);
     const auto stepsBefore = steps();
 
@@ -357,6 +358,7 @@ INSTANTIATE_TEST_SUITE_P (Changes, PatternLibraryFailedWriteTest,
 TEST_F (PatternLibraryTest, AFailedWriteWithNoFileOnDiskLeavesThisInstancesList)
 {
     SKIP_WITHOUT_FULL_DISK();
+
     loadFrom (threeEntries);
     ASSERT_TRUE (file.deleteFile());
 
