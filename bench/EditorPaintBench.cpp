@@ -2,7 +2,7 @@
 // share of the 16 ms between two of its repaints. Run with scripts/bench.
 
 #include "support/ProcessorInternals.h"
-#include "ui/LumovanceAudioProcessorEditor.h"
+#include "ui/editor/LumovanceAudioProcessorEditor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 #include "engine/PatternLibrary.h"
 #include "support/ScopedFullDisk.h"
 #include "support/ScopedUnopenableFile.h"
+#include "support/StringArrayPrinter.h"
 #include "support/TestEnvironment.h"
-#include "ui/StringArrayPrinter.h"
 
 #include <gtest/gtest.h>
 

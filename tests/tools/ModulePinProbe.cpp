@@ -1,7 +1,7 @@
 // A library of its own that pins itself as the update check does, for the test that the pin outlives
 // the last close of the library.
 
-#include "ui/ModulePin.h"
+#include "update/ModulePin.h"
 
 #include <juce_core/system/juce_TargetPlatform.h>
 

@@ -1,0 +1,403 @@
+#include "update/UpdateChecker.h"
+#include "update/WebVersionFetch.h"
+
+#include "support/LocalHttpServer.h"
+#include "support/TestEnvironment.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <ostream>
+#include <vector>
+
+namespace
+{
+const juce::String versionPath ("/brightfold/rebounda-version.json");
+
+// Letting go of a check waits a quarter of a second at most; a wait for the request would take
+// seconds, or for ever.
+constexpr juce::uint32 promptMs = 500;
+
+juce::String offerDocument (const juce::String& latestVersion, const juce::String& link,
+                            const juce::String& message = "Faster balls.")
+{
+    return "{\"latest_version\":\"" + latestVersion + "\",\"message\":\"" + message +
+           "\",\"fallback_download_url\":\"" + link + "\"}";
+}
+
+/** A document that would make an offer, padded with spaces inside the object to exactly the given size. */
+juce::String offerDocumentOfSize (int bytes)
+{
+    const auto core = offerDocument ("2.0.0", "https://dl.example/r.zip");
+    return core.dropLastCharacters (1) + juce::String::repeatedString (" ", bytes - core.length()) + "}";
+}
+
+juce::uint32 millisecondsSince (juce::uint32 start)
+{
+    return juce::Time::getMillisecondCounter() - start;
+}
+
+/** How long destroying the check took. */
+juce::uint32 letGo (std::unique_ptr<UpdateChecker>& check)
+{
+    const auto start = juce::Time::getMillisecondCounter();
+    check.reset();
+    return millisecondsSince (start);
+}
+
+/** A fetch that ignores cancellation and blocks until the test lets it answer, as the network layer
+    does under Wine with a server that is slow or never answers. */
+class BlockingFetch final : public VersionFetch
+{
+public:
+    explicit BlockingFetch (juce::String answerToGive)
+        : answer (std::move (answerToGive))
+    {
+    }
+
+    std::optional<juce::String> fetch() override
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        started = true;
+        changed.notify_all();
+        changed.wait (lock, [this] { return released; });
+        return answer;
+    }
+
+    void cancel() override
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        ++cancelRequests;
+    }
+
+    bool waitUntilStarted()
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        return changed.wait_for (lock, std::chrono::seconds (5), [this] { return started; });
+    }
+
+    void release()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        released = true;
+        changed.notify_all();
+    }
+
+    int cancelRequestCount()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return cancelRequests;
+    }
+
+private:
+    const juce::String answer;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool started = false, released = false;
+    int cancelRequests = 0;
+};
+
+/** An update check held the way its owner holds it. */
+class UpdateCheckerTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<UpdateChecker> startCheck (LocalHttpServer& server,
+                                               int timeoutMs = UpdateChecker::connectionTimeoutMs)
+    {
+        EXPECT_TRUE (server.isListening());
+        return UpdateChecker::launch (server.url (versionPath), recordOffers(), timeoutMs);
+    }
+
+    std::unique_ptr<UpdateChecker> startCheck (std::shared_ptr<VersionFetch> fetch)
+    {
+        auto check = std::make_unique<UpdateChecker> (std::move (fetch), recordOffers());
+        EXPECT_TRUE (check->start());
+        return check;
+    }
+
+    UpdateChecker::OfferCallback recordOffers()
+    {
+        return [this] (const UpdateOffer& offer) { offers.push_back (offer); };
+    }
+
+    /** Whether the threads this test started have all ended by themselves within the time given. */
+    bool waitForItsThreads (int timeoutMs) const
+    {
+        const auto start = juce::Time::getMillisecondCounter();
+
+        while (UpdateChecker::threadsRunning() > threadsBefore)
+        {
+            if (millisecondsSince (start) > (juce::uint32) timeoutMs)
+                return false;
+
+            juce::Thread::sleep (5);
+        }
+
+        return true;
+    }
+
+    /** Runs the message loop until the check's thread has ended by itself, then once more to deliver
+        what it posted. Returns whether it ended in time. */
+    bool finish (int timeoutMs) const
+    {
+        const auto start = juce::Time::getMillisecondCounter();
+
+        while (UpdateChecker::threadsRunning() > threadsBefore && millisecondsSince (start) < (juce::uint32) timeoutMs)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        return UpdateChecker::threadsRunning() <= threadsBefore;
+    }
+
+    // A thread that an earlier test left blocked on purpose still counts.
+    const int threadsBefore = UpdateChecker::threadsRunning();
+    std::vector<UpdateOffer> offers;
+};
+} // namespace
+
+TEST_F (UpdateCheckerTest, ANewerVersionWithALinkIsOfferedOnTheMessageThread)
+{
+    LocalHttpServer server ({ 200, offerDocument ("1.0.1", "https://dl.example/rebounda-1.0.1.zip") });
+    auto check = startCheck (server);
+
+    ASSERT_TRUE (finish (5000));
+    EXPECT_EQ (server.requestCount(), 1);
+    EXPECT_EQ (server.lastRequestLine(), "GET " + versionPath + " HTTP/1.1");
+
+    ASSERT_EQ (offers.size(), 1u);
+    EXPECT_EQ (offers[0].latestVersion, "1.0.1");
+    EXPECT_EQ (offers[0].message, "Faster balls.");
+    EXPECT_EQ (offers[0].downloadUrl, "https://dl.example/rebounda-1.0.1.zip");
+}
+
+TEST_F (UpdateCheckerTest, ADocumentOfExactlyTheLimitIsRead)
+{
+    const auto document = offerDocumentOfSize (WebVersionFetch::maximumDocumentBytes);
+    ASSERT_EQ (document.getNumBytesAsUTF8(), (size_t) WebVersionFetch::maximumDocumentBytes);
+
+    LocalHttpServer server ({ 200, document });
+    auto check = startCheck (server);
+
+    ASSERT_TRUE (finish (5000));
+    EXPECT_EQ (offers.size(), 1u);
+}
+
+TEST_F (UpdateCheckerTest, OffThisSystemTheWindowsLinkIsNotOffered)
+{
+    LocalHttpServer server ({ 200, R"({"latest_version":"2.0.0","windows_download_url":"https://dl.example/r.exe"})" });
+    auto check = startCheck (server);
+
+    ASSERT_TRUE (finish (5000));
+    EXPECT_EQ (server.requestCount(), 1);
+#if JUCE_WINDOWS
+    EXPECT_EQ (offers.size(), 1u);
+#else
+    EXPECT_TRUE (offers.empty());
+#endif
+}
+
+TEST (UpdateCheckerVersion, TheBuiltInVersionIsOneZeroZero)
+{
+    EXPECT_EQ (UpdateChecker::builtInVersion(), "1.0.0");
+}
+
+//==============================================================================
+struct SilentCase
+{
+    const char* name;
+    LocalHttpServer::Response response;
+    int timeoutMs;
+};
+
+void PrintTo (const SilentCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UpdateCheckerSilenceTest : public UpdateCheckerTest, public ::testing::WithParamInterface<SilentCase>
+{
+};
+
+TEST_P (UpdateCheckerSilenceTest, EndsByItselfAndOffersNothing)
+{
+    // Measured under Wine 8: a receive time-out set on the session handle, where the framework sets its
+    // time-out, never reaches the session's connections (set on a connection or request it works); on
+    // Windows the handles made from a session take its time-outs.
+    if (GetParam().response.neverAnswer && isRunningUnderWine())
+        GTEST_SKIP() << "under Wine, WinINet does not pass the framework's time-out on from the session to its "
+                        "requests: a server that never answers holds the request until it closes";
+
+    LocalHttpServer server (GetParam().response);
+    auto check = startCheck (server, GetParam().timeoutMs);
+
+    ASSERT_TRUE (finish (GetParam().timeoutMs + 4000));
+    EXPECT_EQ (server.requestCount(), 1);
+    EXPECT_TRUE (offers.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    FailedChecks, UpdateCheckerSilenceTest,
+    ::testing::Values (
+        SilentCase { "OlderVersion", { 200, offerDocument ("0.9.9", "https://dl.example/r.zip") }, 5000 },
+        SilentCase { "EqualVersion", { 200, offerDocument ("1.0.0", "https://dl.example/r.zip") }, 5000 },
+        SilentCase { "MalformedJson", { 200, R"({"latest_version":"2.0.0","fallback_download_url":)" }, 5000 },
+        SilentCase { "NotAnObject", { 200, R"(["2.0.0","https://dl.example/r.zip"])" }, 5000 },
+        SilentCase {
+            "OneByteOverTheLimit", { 200, offerDocumentOfSize (WebVersionFetch::maximumDocumentBytes + 1) }, 5000 },
+        SilentCase { "AHugeDocument", { 200, offerDocumentOfSize (4 * 1024 * 1024) }, 5000 },
+        SilentCase { "DeeplyNestedArrays",
+                     { 200, juce::String::repeatedString ("[", WebVersionFetch::maximumDocumentBytes) },
+                     5000 },
+        SilentCase { "PlainHttpLink", { 200, offerDocument ("2.0.0", "http://dl.example/r.zip") }, 5000 },
+        SilentCase { "NoLink", { 200, R"({"latest_version":"2.0.0","message":"Soon."})" }, 5000 },
+        SilentCase { "ServerError", { 500, offerDocument ("2.0.0", "https://dl.example/r.zip") }, 5000 },
+        SilentCase { "NotFound", { 404, offerDocument ("2.0.0", "https://dl.example/r.zip") }, 5000 },
+        SilentCase { "AServerThatNeverAnswers", { 200, {}, 0, true }, 1000 }),
+    [] (const ::testing::TestParamInfo<SilentCase>& testInfo) { return std::string (testInfo.param.name); });
+
+//==============================================================================
+// Letting go of a check whose request is still running: the owner never waits, no thread is killed,
+// and nothing reaches the owner afterwards.
+
+TEST_F (UpdateCheckerTest, LettingGoDuringAFetchThatIgnoresCancellationIsPromptAndDeliversNothing)
+{
+    // As WinINet under Wine: the cancel is heard and changes nothing.
+    auto fetch = std::make_shared<BlockingFetch> (offerDocument ("2.0.0", "https://dl.example/r.zip"));
+    CapturingLogger log;
+    auto check = startCheck (fetch);
+    ASSERT_TRUE (fetch->waitUntilStarted());
+
+    EXPECT_LT (letGo (check), promptMs);
+    EXPECT_EQ (fetch->cancelRequestCount(), 1);
+
+    // The answer, an offer, comes after the owner has gone; the thread then ends by itself.
+    fetch->release();
+    ASSERT_TRUE (waitForItsThreads (5000));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+    // Nor did the framework log "!! killing thread by force !!", or anything else.
+    EXPECT_TRUE (offers.empty());
+    EXPECT_TRUE (log.getLines().isEmpty()) << log.getLines().joinIntoString ("\n");
+}
+
+struct RequestCase
+{
+    const char* name;
+    LocalHttpServer::Response response;
+
+    /** How long to watch for an offer after letting go: past the moment the answer would come. */
+    int watchMs;
+};
+
+void PrintTo (const RequestCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UpdateCheckerRequestTest : public UpdateCheckerTest, public ::testing::WithParamInterface<RequestCase>
+{
+};
+
+TEST_P (UpdateCheckerRequestTest, LettingGoIsPromptAndDeliversNothing)
+{
+    LocalHttpServer server (GetParam().response);
+    CapturingLogger log;
+    auto check = startCheck (server);
+    ASSERT_TRUE (server.waitForRequests (1, 5000));
+    juce::Thread::sleep (100);
+
+    // Well within the server's delay and the connection time-out of 5000 ms.
+    EXPECT_LT (letGo (check), promptMs);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (GetParam().watchMs);
+    EXPECT_TRUE (offers.empty());
+    EXPECT_TRUE (log.getLines().isEmpty()) << log.getLines().joinIntoString ("\n");
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    ARequestStillRunning, UpdateCheckerRequestTest,
+    ::testing::Values (RequestCase { "ASlowAnswerWithAnOffer",
+                                     { 200, offerDocument ("2.0.0", "https://dl.example/r.zip"), 3000 },
+                                     3500 },
+                       RequestCase { "AServerThatNeverAnswers", { 200, {}, 0, true }, 300 }),
+    [] (const ::testing::TestParamInfo<RequestCase>& testInfo) { return std::string (testInfo.param.name); });
+
+TEST_F (UpdateCheckerTest, AnOfferPostedBeforeTheCheckerWasDestroyedIsDropped)
+{
+    LocalHttpServer server ({ 200, offerDocument ("2.0.0", "https://dl.example/r.zip") });
+    auto check = startCheck (server);
+
+    // The thread ends after posting its offer; the message loop has not run yet.
+    ASSERT_TRUE (waitForItsThreads (5000));
+    check.reset();
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_TRUE (offers.empty());
+}
+
+TEST_F (UpdateCheckerTest, DestroyingItBeforeItsThreadRanAsksNothing)
+{
+    LocalHttpServer server ({ 200, offerDocument ("2.0.0", "https://dl.example/r.zip") });
+
+    {
+        UpdateChecker unstarted (server.url (versionPath), recordOffers());
+    }
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (server.requestCount(), 0);
+    EXPECT_TRUE (offers.empty());
+}
+
+//==============================================================================
+// A check whose request never returns, left behind when its owner goes: the program it runs in must
+// still end normally, through the framework's shutdown and the static destructors.
+
+TEST (UpdateCheckerLeftBlocked, LettingGoIsPromptAndLeavesTheThreadBlocked)
+{
+    const auto threadsBefore = UpdateChecker::threadsRunning();
+
+    // Never released: the thread stays inside the fetch for the rest of this program.
+    auto fetch = std::make_shared<BlockingFetch> (offerDocument ("2.0.0", "https://dl.example/r.zip"));
+    auto check = std::make_unique<UpdateChecker> (fetch, [] (const UpdateOffer&) { ADD_FAILURE() << "offered"; });
+    ASSERT_TRUE (check->start());
+    ASSERT_TRUE (fetch->waitUntilStarted());
+
+    EXPECT_LT (letGo (check), promptMs);
+    EXPECT_EQ (UpdateChecker::threadsRunning(), threadsBefore + 1);
+}
+
+TEST (UpdateCheckerLeftBlocked, TheProgramStillEndsNormallyAfterwards)
+{
+    const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    const juce::String onlyThatTest (
+        "--gtest_filter=UpdateCheckerLeftBlocked.LettingGoIsPromptAndLeavesTheThreadBlocked");
+
+#if JUCE_WINDOWS
+    const juce::StringArray command { program, onlyThatTest };
+#else
+    // The framework reads an end by a signal as exit code 0; the shell reports it as 128 + the signal.
+    const juce::StringArray command { "/bin/sh", "-c", "\"$0\" \"$1\"; echo \"exit code $?\"", program, onlyThatTest };
+#endif
+
+    juce::ChildProcess child;
+    ASSERT_TRUE (child.start (command));
+
+    // Only a bound for a program that hangs at its end.
+    if (! child.waitForProcessToFinish (60000))
+    {
+        child.kill();
+        FAIL() << "the program did not end";
+    }
+
+    const auto output = child.readAllProcessOutput();
+    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test.")) << output;
+#if JUCE_WINDOWS
+    EXPECT_EQ (child.getExitCode(), 0u) << output;
+#else
+    EXPECT_TRUE (output.trimEnd().endsWith ("exit code 0")) << output;
+#endif
+}
