@@ -119,7 +119,25 @@ private:
     void timerCallback() override;
     void onFirstTimerTick();
 
-    // Construction steps that need a few lines of their own.
+    // The constructor's steps, in the order it takes them.
+    void setUpSettingsButton();
+    void setUpKeyboard();
+    void setUpSettingsPanel();
+    void setUpPresetBrowser();
+    void setUpPatternBrowser();
+    void setUpHostedPanel();
+    void setUpHeaderButtons();
+    void setUpKnobs();
+    void setUpSectionLabels();
+    void setUpSectionControls();
+    void setUpToggles();
+    void attachSequenceCombo();
+    void setUpLookAndFeels();
+    void setUpVersionLabel();
+    void restoreAccentColour();
+    void attachParameters();
+
+    // What the steps have in common.
     void setUpIconButton (juce::DrawableButton& button);
     void setUpKnob (juce::Slider& knob);
     void setUpStandaloneBranch();
