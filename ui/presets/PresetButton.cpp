@@ -1,5 +1,7 @@
 #include "ui/presets/PresetButton.h"
 
+#include "ui/style/TilePainting.h"
+
 #include <cmath>
 
 PresetButton::PresetButton (const juce::String& presetName)
@@ -28,21 +30,5 @@ juce::Colour PresetButton::textColourFor (juce::uint32 argb)
 
 void PresetButton::paintButton (juce::Graphics& g, bool, bool)
 {
-    const auto area = getLocalBounds().toFloat().reduced (1.5f);
-
-    if (isSelected)
-    {
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xf2));
-        g.drawRoundedRectangle (area, 9.0f, 3.0f);
-        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xd9));
-        g.drawRoundedRectangle (area.reduced (3.0f), 7.5f, 2.0f);
-    }
-
-    const auto fill = area.reduced (6.0f);
-    g.setColour (juce::Colour (colour).withAlpha ((juce::uint8) 0xf7));
-    g.fillRoundedRectangle (fill, 7.0f);
-
-    g.setColour (textColourFor (colour));
-    g.setFont (juce::Font (13.0f, juce::Font::bold));
-    g.drawFittedText (getButtonText(), fill.toNearestInt().reduced (6, 2), juce::Justification::centred, 1);
+    paintTile (g, getLocalBounds(), juce::Colour (colour), isSelected, getButtonText(), textColourFor (colour));
 }
