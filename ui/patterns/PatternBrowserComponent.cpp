@@ -1,6 +1,7 @@
 #include "ui/patterns/PatternBrowserComponent.h"
 
 #include "ui/patterns/PatternComplexity.h"
+#include "ui/style/BrowserHeaderLayout.h"
 
 namespace
 {
@@ -15,7 +16,6 @@ const juce::Colour panelAccent (0xff20b2aa);
 
 constexpr int margin = 12;
 constexpr int headerHeight = 28;
-constexpr int headerGap = 6;
 constexpr int titleRowHeight = 24;
 constexpr int titleButtonHeight = 22;
 constexpr int editButtonWidth = 54;
@@ -366,15 +366,8 @@ void PatternBrowserComponent::resized()
     auto area = getLocalBounds().reduced (margin);
     const auto innerWidth = area.getWidth();
 
-    auto header = area.removeFromTop (headerHeight);
-    closeButton.setBounds (header.removeFromRight (28));
-    header.removeFromRight (headerGap);
-    deleteButton.setBounds (header.removeFromRight (70));
-    header.removeFromRight (headerGap);
-    renameButton.setBounds (header.removeFromRight (76));
-    header.removeFromRight (headerGap);
-    loadButton.setBounds (header.removeFromRight (62));
-    statusLabel.setBounds (header);
+    const auto header = area.removeFromTop (headerHeight);
+    statusLabel.setBounds (placeBrowserHeaderButtons (header, loadButton, renameButton, deleteButton, closeButton));
 
     area.removeFromTop (4);
     auto titleRow = area.removeFromTop (titleRowHeight);

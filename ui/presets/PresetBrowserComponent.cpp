@@ -1,6 +1,7 @@
 #include "ui/presets/PresetBrowserComponent.h"
 
 #include "engine/StoredColour.h"
+#include "ui/style/BrowserHeaderLayout.h"
 
 #include <algorithm>
 
@@ -10,7 +11,6 @@ constexpr juce::uint32 defaultColour = StoredColour::defaultAccent;
 
 constexpr int margin = 12;
 constexpr int headerHeight = 28;
-constexpr int headerGap = 6;
 constexpr int gapBelowHeader = 8;
 constexpr int scrollBarAllowance = 18;
 constexpr int minContentWidth = 100;
@@ -264,15 +264,8 @@ void PresetBrowserComponent::resized()
 {
     auto area = getLocalBounds().reduced (margin);
 
-    auto header = area.removeFromTop (headerHeight);
-    closeButton.setBounds (header.removeFromRight (28));
-    header.removeFromRight (headerGap);
-    deleteButton.setBounds (header.removeFromRight (70));
-    header.removeFromRight (headerGap);
-    renameButton.setBounds (header.removeFromRight (76));
-    header.removeFromRight (headerGap);
-    loadButton.setBounds (header.removeFromRight (62));
-    titleLabel.setBounds (header);
+    const auto header = area.removeFromTop (headerHeight);
+    titleLabel.setBounds (placeBrowserHeaderButtons (header, loadButton, renameButton, deleteButton, closeButton));
 
     area.removeFromTop (gapBelowHeader);
     viewport.setBounds (area);
