@@ -5,15 +5,5 @@ void comboBoxLookAndFeel::drawComboBox (juce::Graphics& g, int /*width*/, int /*
                                         juce::ComboBox& box)
 {
     const auto accent = *accentColour;
-    const auto w = (float) box.getWidth();
-    const auto h = (float) box.getHeight();
-
-    // The text follows the accent even when someone set another text colour on the box.
-    box.setColour (juce::ComboBox::textColourId, accent);
-
-    g.setColour (accent.darker (0.65f));
-    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 3.0f);
-
-    g.setColour (accent.brighter (0.25f));
-    g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), 3.0f, 1.0f);
+    drawAccentBox (g, box, accent.darker (0.65f), accent.brighter (0.25f));
 }
