@@ -2,6 +2,11 @@
 #include "support/EngineHarness.h"
 
 #include <gtest/gtest.h>
+#include <juce_box2d/juce_box2d.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -53,14 +58,113 @@ INSTANTIATE_TEST_SUITE_P (Hosts, RealTimeSafetyInHost, ::testing::ValuesIn (host
                           { return std::string (host.param.name); });
 } // namespace
 
-TEST (RealTimeSafety, TheCounterSeesHeapAllocations)
+namespace
 {
-    if (! ScopedAllocationCounter::isAvailable())
-        GTEST_SKIP() << "sanitizer builds own malloc";
+/** One kind of heap work, and how many heap calls the counter must see for it. */
+struct HeapWork
+{
+    const char* name;
+    size_t heapCalls;
+    void (*work)();
+};
 
+// Memory whose address is stored here escapes, so the compiler cannot drop an allocation and its free.
+void* volatile escaped = nullptr;
+
+template <typename Pointer>
+Pointer escape (Pointer p)
+{
+    escaped = (void*) p;
+    return p;
+}
+
+void* volatile noMemory = nullptr;
+
+const uint8_t noteOn[] = { 0x90, 60, 100 };
+
+const HeapWork heapWork[] = {
+    { "NewAndDeleteOfAVectorOfAHundredInts", 4,
+      []
+      {
+          auto vector = std::make_unique<std::vector<int>> (100);
+          escape (vector.get());
+          escape (vector->data());
+      } },
+    { "NewAndDeleteOfAnOverAlignedObject", 2,
+      []
+      {
+          struct alignas (64) Block
+          {
+              char bytes[64];
+          };
+          delete escape (new Block);
+      } },
+    { "VectorOutgrowingItsReserve", 4,
+      []
+      {
+          std::vector<int> vector;
+          vector.reserve (2);
+
+          for (int i = 0; i < 3; ++i)
+              vector.push_back (i);
+
+          escape (vector.data());
+      } },
+    { "MallocAndFree", 2, [] { std::free (escape (std::malloc (64))); } },
+    { "CallocAndFree", 2, [] { std::free (escape (std::calloc (16, 4))); } },
+    { "ReallocGrowingABlock", 3,
+      []
+      {
+          auto* block = escape (std::malloc (16));
+          std::free (escape (std::realloc (block, 1 << 20)));
+      } },
+    { "FreeOfNullIsNoHeapCall", 0, [] { std::free (noMemory); } },
+    { "JuceMidiBufferTakingItsFirstEvent", 2,
+      []
+      {
+          juce::MidiBuffer midi;
+          midi.addEvent (noteOn, 3, 0);
+          escape (midi.data.begin());
+      } },
+    { "JuceMidiBufferOutgrowingItsReserve", 3,
+      []
+      {
+          juce::MidiBuffer midi;
+          midi.ensureSize (16);
+
+          for (int i = 0; i < 4; ++i)
+              midi.addEvent (noteOn, 3, i);
+
+          escape (midi.data.begin());
+      } },
+    { "Box2DAllocAndFree", 2, [] { b2Free (escape (b2Alloc (64))); } },
+};
+
+class RealTimeSafety : public ::testing::TestWithParam<HeapWork>
+{
+protected:
+    void SetUp() override
+    {
+        if (! ScopedAllocationCounter::isAvailable())
+            GTEST_SKIP() << "sanitizer builds own malloc";
+    }
+};
+
+void PrintTo (const HeapWork& work, std::ostream* os)
+{
+    *os << work.name;
+}
+
+INSTANTIATE_TEST_SUITE_P (HeapCalls, RealTimeSafety, ::testing::ValuesIn (heapWork),
+                          [] (const ::testing::TestParamInfo<HeapWork>& work)
+                          { return std::string (work.param.name); });
+} // namespace
+
+TEST_P (RealTimeSafety, TheCounterSeesEveryHeapCall)
+{
     const ScopedAllocationCounter counter;
-    auto vector = std::make_unique<std::vector<int>> (100);
-    EXPECT_EQ (counter.count(), 2u);
+    GetParam().work();
+    EXPECT_EQ (counter.count(), GetParam().heapCalls);
 }
 
 TEST_P (RealTimeSafetyInHost, BlocksWithoutALaunchAllocateNothing)
