@@ -168,11 +168,15 @@ void BlockFlow::deliverOutput (juce::MidiBuffer& hostMidi)
     {
         hostMidi.swapWith (lendableMidi);
         lendableMidi.clear();
-        storageLentToHost = hostMidi.data.begin();
     }
 
     hostMidi.data.clearQuick();
     hostMidi.data.addArray (outputMidi.data.begin(), outputMidi.data.size());
+
+    // Noted after the copy: output larger than the lent storage moves the buffer to larger storage,
+    // and that is what the next block must recognise. Noted before, the next block would swap again
+    // and hand the host back its own small storage, which ordinary blocks then outgrow.
+    storageLentToHost = hostMidi.data.begin();
 }
 
 void BlockFlow::handleIncomingMidi (const juce::MidiBuffer& midi, int numSamples, double sampleRate, int modTarget,

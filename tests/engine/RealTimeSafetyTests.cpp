@@ -341,3 +341,65 @@ TEST_P (RealTimeSafetyInHost, AFullCrowdLaunchedAtOneSpotInOneBlockAllocatesNoth
             << "of " << block << " blocks, the largest output " << mostBlockBytes << " bytes";
     }
 }
+
+TEST_P (RealTimeSafetyInHost, AfterOneOversizedBlockOrdinaryBlocksAllocateNothing)
+{
+    // Pass-through of a controller the engine does not read, spread over the block.
+    const auto addControllers = [this] (int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const uint8_t expression[] = { 0xB0, 11, (uint8_t) (i % 128) };
+            midi.addEvent (expression, 3, i % 64);
+        }
+    };
+
+    EngineHarness engine (48000.0, 64);
+    engine.allowEveryPitch();
+
+    // An ordinary block lends the host's buffer the flow's storage: it launches a ball on every
+    // channel for twelve keys, so 192 notes sound on as many keys.
+    midi.clear();
+
+    for (uint8_t key = 48; key < 60; ++key)
+    {
+        for (uint8_t channel = 0; channel < 16; ++channel)
+        {
+            const uint8_t on[] = { (uint8_t) (0x90 | channel), key, 100 };
+            midi.addEvent (on, 3, 0);
+        }
+    }
+
+    engine.processor.processBlock (engine.audio, midi);
+    const auto* lentStorage = midi.data.begin();
+
+    // One block of heavy pass-through, all the host's lent storage holds, and a panic that ends the
+    // 192 notes: more output than that storage holds, so copying it there grows the storage.
+    midi.clear();
+    addControllers (5400);
+    ASSERT_EQ (midi.data.begin(), lentStorage) << "the host filled its buffer without growing it";
+    engine.processor.requestAllNotesOff();
+    engine.processor.processBlock (engine.audio, midi);
+    ASSERT_NE (midi.data.begin(), lentStorage) << "the block's output outgrew the storage the buffer was lent";
+
+    // Then ordinary blocks, each with more output than the host's own buffer ever held (400 events
+    // of 9 bytes against JUCE's VST3 wrapper's 2048 reserved) and far less than the lent storage.
+    constexpr int blocks = 400;
+    size_t blocksThatAllocated = 0, notesStarted = 0;
+
+    for (int block = 0; block < blocks; ++block)
+    {
+        midi.clear();
+        addControllers (400);
+
+        const auto idsBefore = engine.flow().getNoteRules().peekNextNoteId();
+
+        if (allocationsOfOneBlock (engine, midi) > 0)
+            ++blocksThatAllocated;
+
+        notesStarted += (size_t) (engine.flow().getNoteRules().peekNextNoteId() - idsBefore);
+    }
+
+    EXPECT_GT (notesStarted, 100u) << "the balls bounced and played notes";
+    EXPECT_EQ (blocksThatAllocated, 0u) << "of " << blocks << " blocks";
+}
