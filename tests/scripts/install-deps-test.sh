@@ -75,6 +75,9 @@ else
     if [ $linux -eq 1 ]; then
         asks_for libbenchmark-dev || fail "libbenchmark-dev not asked for"
     fi
+    if [ $windows -eq 0 ]; then
+        ! asks_for build-essential || fail "build-essential asked for, which brings dpkg-dev"
+    fi
 fi
 if [ $windows -eq 1 ]; then
     grep -q '^mingw-libs' "$STANDIN_LOG" || fail "scripts/mingw-libs not run"
