@@ -18,8 +18,13 @@ set (CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set (CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set (CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 
-# Static archives only: the programs must need nothing but the system's own DLLs.
-set (CMAKE_FIND_LIBRARY_SUFFIXES .a)
+# The programs must need nothing but the system's own DLLs, so zlib, which the sysroot has both as a static
+# archive and as the import library of zlib1.dll, is named outright: CMake's Windows-GNU platform file, read
+# after this one, puts .dll.a first among the library suffixes, and FindZLIB adds it again. Forced, so that
+# a build folder that found the import library before (FindZLIB keeps it as ZLIB_LIBRARY_RELEASE) is mended.
+set (REBOUNDA_ZLIB_STATIC /usr/x86_64-w64-mingw32/lib/libz.a)
+set (ZLIB_LIBRARY "${REBOUNDA_ZLIB_STATIC}" CACHE FILEPATH "zlib for Windows x64: the static archive" FORCE)
+set (ZLIB_LIBRARY_RELEASE "${REBOUNDA_ZLIB_STATIC}" CACHE FILEPATH "zlib for Windows x64: the static archive" FORCE)
 
 # Test programs (and their discovery) run under Wine, in the prefix the test run prepared.
 set (CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run")

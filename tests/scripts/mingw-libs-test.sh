@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Runs scripts/mingw-libs on a copy of the checkout's scripts, with stand-ins for apt, dpkg-query and cmake
+# (see standins.sh), and checks which source versions it takes and what it prints: the source of the
+# installed -dev package when the entries offer it, else the newest offered in dpkg's order whose files the
+# mirror has, each named on the terminal; and on a failure, the step that failed and the end of its log.
+#
+#   mingw-libs-test.sh CHECKOUT CASE
+set -euo pipefail
+checkout="$1" case="$2"
+source "$(dirname "$0")/standins.sh"
+
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config"
+mkdir -p "$HOME"
+copy_scripts "$checkout" "$scratch/checkout"
+make_standins "$scratch/bin"
+export PATH="$scratch/bin:$PATH" STANDIN_LOG="$scratch/calls.log" STANDIN_CMAKE=build STANDIN_DPKG=unknown
+: > "$STANDIN_LOG"
+
+installed="libpng-dev=libpng1.6=1.6.39-2+deb12u4 libjpeg62-turbo-dev=libjpeg-turbo=1:2.1.5-2"
+offered="libpng1.6=1.6.39-2+deb12u4 libpng1.6=1.6.39-2+deb12u6 libjpeg-turbo=1:2.1.5-2"
+fails=0 expect_output=() expect_fetched=()
+case "$case" in
+    TakesTheSourceOfTheInstalledDevPackage)
+        export STANDIN_INSTALLED="$installed" STANDIN_OFFERED="$offered"
+        expect_output=("libpng1.6 1.6.39-2+deb12u4, as the installed libpng-dev"
+                       "libjpeg-turbo 1:2.1.5-2, as the installed libjpeg62-turbo-dev")
+        expect_fetched=("libpng1.6=1.6.39-2+deb12u4" "libjpeg-turbo=1:2.1.5-2") ;;
+    WithoutDevPackagesTakesTheNewestOfferedInDpkgOrder)
+        # Numbers compare as numbers, an epoch outranks every version without one, and "~" sorts before
+        # the version it is added to.
+        export STANDIN_OFFERED="libpng1.6=1.6.39-2+deb12u9 libpng1.6=1.6.39-2+deb12u10 libpng1.6=1.6.39-2
+                                libjpeg-turbo=2.1.90-1 libjpeg-turbo=1:2.1.5-2~bpo1 libjpeg-turbo=1:2.1.5-2"
+        expect_output=("libpng1.6 1.6.39-2+deb12u10" "libjpeg-turbo 1:2.1.5-2")
+        expect_fetched=("libpng1.6=1.6.39-2+deb12u10" "libjpeg-turbo=1:2.1.5-2") ;;
+    SaysSoAndTakesTheNextWhenTheMirrorLacksTheFiles)
+        export STANDIN_INSTALLED="libpng-dev=libpng1.6=1.6.39-2+deb12u3 libjpeg62-turbo-dev=libjpeg-turbo=1:2.1.5-2" \
+               STANDIN_OFFERED="$offered libpng1.6=1.6.39-2+deb12u5" \
+               STANDIN_UNFETCHABLE="libpng1.6=1.6.39-2+deb12u6 libjpeg-turbo=1:2.1.5-2"
+        # The installed 1:2.1.5-2 cannot be fetched, and no other libjpeg-turbo is offered.
+        fails=1
+        expect_output=("libpng1.6 1.6.39-2+deb12u3, which the installed libpng-dev was built from, is not offered"
+                       "libpng1.6 1.6.39-2+deb12u6 could not be fetched from the mirror"
+                       "libpng1.6 1.6.39-2+deb12u5"
+                       "libjpeg-turbo 1:2.1.5-2 could not be fetched from the mirror"
+                       "failed while fetching the source package libjpeg-turbo"
+                       "no version of the source package libjpeg-turbo could be fetched (tried 1:2.1.5-2)")
+        expect_fetched=("libpng1.6=1.6.39-2+deb12u6" "libpng1.6=1.6.39-2+deb12u5" "libjpeg-turbo=1:2.1.5-2") ;;
+    AFailedConfigureNamesTheStepAndShowsItsLog|AFailedBuildNamesTheStepAndShowsItsLog)
+        export STANDIN_INSTALLED="$installed" STANDIN_OFFERED="$offered"
+        fails=1
+        if [ "$case" = AFailedBuildNamesTheStepAndShowsItsLog ]; then
+            export STANDIN_CMAKE_FAIL="build:libpng"
+            expect_output=("failed while building libpng" "the stand-in's failure building libpng")
+        else
+            export STANDIN_CMAKE_FAIL="configure:libjpeg-turbo"
+            expect_output=("failed while configuring libjpeg-turbo"
+                           "CMake Error at CMakeLists.txt:1: the stand-in's failure configuring libjpeg-turbo")
+        fi ;;
+    SaysSoWhenNoSourcePackageIsOffered)
+        fails=1
+        expect_output=("failed while choosing the version of the source package libpng1.6"
+                       "the entries offer no version of the source package libpng1.6") ;;
+    *) echo "unknown case $case"; exit 2 ;;
+esac
+
+set +e
+"$scratch/checkout/scripts/mingw-libs" > "$scratch/output.log" 2>&1
+status=$?
+set -e
+sed 's/^/  /' "$scratch/output.log"
+
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+if [ $fails -eq 1 ]; then
+    [ "$status" -ne 0 ] || fail "it did not fail"
+else
+    [ "$status" -eq 0 ] || fail "exit $status"
+fi
+for line in "${expect_output[@]}"; do
+    grep -qF -- "$line" "$scratch/output.log" || fail "not said: $line"
+done
+fetched="$(grep -E '^apt-get( -[^ ]+)* source ' "$STANDIN_LOG" | awk '{ print $NF }' || true)"
+[ "$(echo $fetched)" = "${expect_fetched[*]:-$(echo $fetched)}" ] \
+    || fail "fetched $(echo $fetched), expected ${expect_fetched[*]}"
+if [ $fails -eq 0 ]; then
+    grep -q "^Windows libraries ready" "$scratch/output.log" || fail "the libraries were not finished"
+    [ -f "$scratch/checkout/build-windows-deps/prefix/include/jpegint.h" ] || fail "jpegint.h not installed"
+fi
+
+[ $failures -eq 0 ] || exit 1
+echo "scripts/mingw-libs: $case as expected"

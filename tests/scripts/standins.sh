@@ -1,0 +1,183 @@
+# Sourced by the tests of the scripts: stand-ins for the commands through which the scripts change the
+# machine or reach the network (apt-get, apt-cache, dpkg-query, sudo, id) and for cmake. They record every
+# call in $STANDIN_LOG and answer as the STANDIN_* variables say; the real apt is never run.
+#
+#   STANDIN_DPKG          what dpkg-query says of a package not in STANDIN_INSTALLED: unknown (the default:
+#                         "no packages found matching"), not-installed, or installed
+#   STANDIN_INSTALLED     installed packages with their source and its version: "package=source=version ..."
+#   STANDIN_OFFERED       the source versions the entries offer: "source=version ..."
+#   STANDIN_UNFETCHABLE   those whose files the mirror lacks: "source=version ..."
+#   STANDIN_UID           what id -u and id -g say
+#   STANDIN_CMAKE         stop (the default: any call fails, ending the script at its first build step) or
+#                         build (configures, builds and installs nothing, but as a library's build would)
+#   STANDIN_CMAKE_FAIL    with build, the step that fails: "configure:NAME", "build:NAME" or "install:NAME"
+
+# make_standins FOLDER: writes the stand-ins into FOLDER, which goes first in PATH.
+make_standins() {
+    local bin="$1"
+    mkdir -p "$bin"
+
+    cat > "$bin/dpkg-query" <<'STANDIN'
+#!/usr/bin/env bash
+echo "dpkg-query $*" >> "$STANDIN_LOG"
+format='${Status}'
+packages=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+        -f|--showformat) format="$2"; shift ;;
+        -f=*|--showformat=*) format="${1#*=}" ;;
+        -*) ;;
+        *) packages+=("$1") ;;
+    esac
+    shift
+done
+status=0
+for package in "${packages[@]}"; do
+    answer="${STANDIN_DPKG:-unknown}" source="$package" version=1.0
+    for entry in ${STANDIN_INSTALLED:-}; do
+        if [ "${entry%%=*}" = "$package" ]; then
+            answer=installed; entry="${entry#*=}"; source="${entry%%=*}"; version="${entry#*=}"
+        fi
+    done
+    case "$answer" in
+        unknown) echo "dpkg-query: no packages found matching $package" >&2; status=1; continue ;;
+        not-installed) state="unknown ok not-installed" abbrev="un " version="" ;;
+        installed) state="install ok installed" abbrev="ii " ;;
+    esac
+    line="$format"
+    line="${line//'${Status}'/$state}"
+    line="${line//'${db:Status-Abbrev}'/$abbrev}"
+    line="${line//'${Package}'/$package}"
+    line="${line//'${Version}'/$version}"
+    line="${line//'${source:Package}'/$source}"
+    line="${line//'${source:Version}'/$version}"
+    printf '%b' "$line"
+done
+exit $status
+STANDIN
+
+    cat > "$bin/apt-get" <<'STANDIN'
+#!/usr/bin/env bash
+# Options that name folders and files (-o ...) are left out of the record.
+args=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+        -o) shift ;;
+        -o*) ;;
+        *) args+=("$1") ;;
+    esac
+    shift
+done
+echo "apt-get ${args[*]}" >> "$STANDIN_LOG"
+verb="" wanted=()
+for arg in "${args[@]}"; do
+    case "$arg" in
+        -*) ;;
+        *) [ -z "$verb" ] && verb="$arg" || wanted+=("$arg") ;;
+    esac
+done
+[ "$verb" = source ] || exit 0
+for package in "${wanted[@]}"; do
+    if [[ " ${STANDIN_UNFETCHABLE:-} " == *" $package "* ]]; then
+        echo "E: Failed to fetch ${package%%=*}.dsc  404  Not Found" >&2
+        exit 100
+    fi
+    version="${package#*=}"; version="${version#*:}"
+    folder="${package%%=*}-${version%-*}"
+    mkdir -p "$folder"
+    echo "${package#*=}" > "$folder/version"
+    echo "/* the stand-in's */" > "$folder/jpegint.h"
+done
+STANDIN
+
+    cat > "$bin/apt-cache" <<'STANDIN'
+#!/usr/bin/env bash
+args=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+        -o) shift ;;
+        -o*) ;;
+        *) args+=("$1") ;;
+    esac
+    shift
+done
+echo "apt-cache ${args[*]}" >> "$STANDIN_LOG"
+[ "${args[0]}" = showsrc ] || exit 0
+found=1
+for entry in ${STANDIN_OFFERED:-}; do
+    if [ "${entry%%=*}" = "${args[1]}" ]; then
+        printf 'Package: %s\nVersion: %s\n\n' "${args[1]}" "${entry#*=}"
+        found=0
+    fi
+done
+[ $found -eq 0 ] || echo "W: Unable to locate package ${args[1]}" >&2
+exit 0
+STANDIN
+
+    cat > "$bin/sudo" <<'STANDIN'
+#!/usr/bin/env bash
+echo "sudo $*" >> "$STANDIN_LOG"
+[ "${1:-}" != -n ] || shift
+exec env "$@"
+STANDIN
+
+    cat > "$bin/id" <<'STANDIN'
+#!/usr/bin/env bash
+if [ -n "${STANDIN_UID:-}" ] && { [ "${1:-}" = -u ] || [ "${1:-}" = -g ]; }; then
+    echo "$STANDIN_UID"
+    exit 0
+fi
+exec /usr/bin/id "$@"
+STANDIN
+
+    cat > "$bin/cmake" <<'STANDIN'
+#!/usr/bin/env bash
+echo "cmake $*" >> "$STANDIN_LOG"
+[ "${STANDIN_CMAKE:-stop}" = build ] || { echo "cmake stand-in: the script goes no further" >&2; exit 97; }
+fails() { [ "${STANDIN_CMAKE_FAIL:-}" = "$1:$(basename "$2")" ]; }
+case "$1" in
+    --build)
+        if fails build "$2"; then
+            echo "make: *** [all] Error 2 (the stand-in's failure building $(basename "$2"))"
+            exit 2
+        fi
+        ;;
+    --install)
+        if fails install "$2"; then
+            echo "CMake Error: the stand-in's failure installing $(basename "$2")"
+            exit 1
+        fi
+        prefix="$(cat "$2/prefix")"
+        mkdir -p "$prefix/include" "$prefix/lib"
+        if [ "$(basename "$2")" = libjpeg-turbo ]; then
+            printf '#ifndef __RPCNDR_H__\ntypedef unsigned char boolean;\n#endif\n' > "$prefix/include/jconfig.h"
+        fi
+        ;;
+    *)
+        build="" prefix=""
+        while [ $# -gt 0 ]; do
+            case "$1" in
+                -B) build="$2"; shift ;;
+                -DCMAKE_INSTALL_PREFIX=*) prefix="${1#*=}" ;;
+            esac
+            shift
+        done
+        if fails configure "$build"; then
+            echo "CMake Error at CMakeLists.txt:1: the stand-in's failure configuring $(basename "$build")"
+            exit 1
+        fi
+        mkdir -p "$build"
+        echo "$prefix" > "$build/prefix"
+        ;;
+esac
+STANDIN
+
+    chmod +x "$bin"/*
+}
+
+# copy_scripts CHECKOUT FOLDER: a checkout of only the scripts and the cmake folder, which the scripts take
+# for their root, so that nothing they make lands in the real one.
+copy_scripts() {
+    mkdir -p "$2"
+    cp -r "$1/scripts" "$1/cmake" "$2/"
+}
