@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <ostream>
+#include <thread>
 
 // Loads the built VST3 bundle the way a host does, through JUCE's VST3 hosting, and looks at it
 // only from the outside.
@@ -541,4 +543,92 @@ TEST_F (Vst3HostTest, TheEditorOpensInAWindowDrawsClosesAndOpensAgain)
     }
 
     instance->releaseResources();
+}
+
+//==============================================================================
+// Closing the editor while the update check waits for a name server that never answers (a captive
+// network, a broken VPN): the host's message thread must not wait for it. Needs a name server of the
+// test's own, which tests/host/silent-name-server-test.sh gives it in a mount namespace of its own.
+
+namespace
+{
+/** Takes DNS queries on the given address and never answers them. */
+class SilentNameServer final
+{
+public:
+    explicit SilentNameServer (const juce::String& address)
+    {
+        if (! socket.bindToPort (53, address))
+            return;
+
+        listening = true;
+        thread = std::thread (
+            [this]
+            {
+                char packet[512];
+
+                while (! stopping)
+                    if (socket.waitUntilReady (true, 50) == 1 && socket.read (packet, (int) sizeof (packet), false) > 0)
+                        ++queries;
+            });
+    }
+
+    ~SilentNameServer()
+    {
+        stopping = true;
+
+        if (thread.joinable())
+            thread.join();
+    }
+
+    bool isListening() const { return listening; }
+    int queryCount() const { return queries; }
+
+private:
+    juce::DatagramSocket socket;
+    bool listening = false;
+    std::atomic<bool> stopping { false };
+    std::atomic<int> queries { 0 };
+    std::thread thread;
+};
+} // namespace
+
+TEST_F (Vst3HostTest, ClosingTheEditorWaitsForNoNameServer)
+{
+    const auto address = juce::SystemStats::getEnvironmentVariable ("REBOUNDA_SILENT_NAME_SERVER", {});
+
+    if (address.isEmpty())
+        GTEST_SKIP() << "needs a name server of its own: tests/host/silent-name-server-test.sh runs it with one";
+
+    SKIP_WITHOUT_DISPLAY();
+
+    SilentNameServer nameServer (address);
+    ASSERT_TRUE (nameServer.isListening()) << address;
+
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (48000.0, 512);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible (true);
+
+    // The editor's first tick starts the update check, which asks for the maker's host.
+    const auto askedAt = juce::Time::getMillisecondCounter();
+
+    while (nameServer.queryCount() == 0 && juce::Time::getMillisecondCounter() - askedAt < 5000)
+        DisplayForTests::pumpMessages (10);
+
+    ASSERT_GT (nameServer.queryCount(), 0) << "the update check never asked the name server";
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    instance->editorBeingDeleted (editor.get());
+    editor.reset();
+    instance->releaseResources();
+    instance.reset();
+    const auto closingMs = juce::Time::getMillisecondCounterHiRes() - start;
+
+    // The resolver waits 5 s or more for each try; closing once waited as long.
+    EXPECT_LT (closingMs, 250.0);
 }
