@@ -1,6 +1,5 @@
 #include "update/UpdateChecker.h"
 
-#include "update/ModulePin.h"
 #include "update/VersionDocument.h"
 #include "update/WebVersionFetch.h"
 
@@ -11,19 +10,18 @@
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
-#include <thread>
 
 namespace
 {
 std::atomic<int> runningThreads { 0 };
 
-// How long letting go waits for a thread whose request honours the cancel (on Linux it ends within
-// about 100 ms): such a thread then ends before the plug-in goes instead of running on into the host's
-// shutdown. A request that ignores the cancel is not waited out.
-constexpr auto cancelGrace = std::chrono::milliseconds (250);
+// How long letting go of a running check waits for it to stop. A request that honours the cancel ends
+// within this (on Linux about 100 ms after the cancel is made), and then nothing of the check is left
+// behind; anything slower is left running, and closing never waits longer.
+constexpr auto stopGrace = std::chrono::milliseconds (100);
 } // namespace
 
-/** What the thread holds, and with it the messages it posts: it may outlive the checker. */
+/** What the threads hold, and with it the messages they post: it may outlive the checker. */
 struct UpdateChecker::Shared
 {
     Shared (std::shared_ptr<VersionFetch> fetchToUse, OfferCallback callback)
@@ -37,14 +35,14 @@ struct UpdateChecker::Shared
     // Message thread only: emptied when the checker goes.
     OfferCallback onOffer;
 
-    // Set by the checker when it goes. The thread posts only under the lock and while it is clear, so
-    // once the checker has set it the thread never reaches the message queue again.
+    // Set by the checker when it goes. The check posts only under the lock and while it is clear, so
+    // once the checker has set it the check never reaches the message queue again.
     std::mutex lock;
     bool letGo = false;
 
-    // Set by the thread when it is done with everything but its own ending; guarded by lock.
-    bool finished = false;
-    std::condition_variable finishedChanged;
+    // Set by each thread when it is done with everything but its own return; guarded by lock.
+    bool fetchDone = false, cancelDone = false;
+    std::condition_variable doneChanged;
 
     bool isLetGo()
     {
@@ -63,8 +61,10 @@ UpdateChecker::UpdateChecker (juce::URL versionDocument, OfferCallback onOffer, 
 {
 }
 
-UpdateChecker::UpdateChecker (std::shared_ptr<VersionFetch> fetch, OfferCallback onOffer)
+UpdateChecker::UpdateChecker (std::shared_ptr<VersionFetch> fetch, OfferCallback onOffer,
+                              KeepCodeLoaded keepCodeLoadedToUse)
     : shared (std::make_shared<Shared> (std::move (fetch), std::move (onOffer)))
+    , keepCodeLoaded (std::move (keepCodeLoadedToUse))
 {
 }
 
@@ -78,37 +78,76 @@ UpdateChecker::~UpdateChecker()
     // The callback belongs to the owner: it goes here, on the message thread.
     shared->onOffer = nullptr;
 
-    // Ends the request at once where the network layer allows it.
-    shared->fetch->cancel();
+    if (! checkThread.joinable())
+        return;
 
-    if (started)
+    std::unique_lock<std::mutex> guard (shared->lock);
+
+    // Ended: the thread has only its return left, so joining it takes no time.
+    if (shared->fetchDone)
     {
-        std::unique_lock<std::mutex> guard (shared->lock);
-        shared->finishedChanged.wait_for (guard, cancelGrace, [this] { return shared->finished; });
+        guard.unlock();
+        checkThread.join();
+        return;
     }
+
+    // Still in its request. The cancel is made by a thread of its own: it may block for as long as the
+    // network layer likes, and nothing may wait for it here.
+    guard.unlock();
+    auto cancelThread = launchThread (cancelRequest, shared);
+    guard.lock();
+
+    if (! cancelThread.joinable())
+        shared->cancelDone = true; // no thread to cancel with: the request runs to its own end
+
+    const auto stopped =
+        shared->doneChanged.wait_for (guard, stopGrace, [this] { return shared->fetchDone && shared->cancelDone; });
+    guard.unlock();
+
+    // Left running only with its code kept loaded; where that cannot be, waiting is the only safe way.
+    if (stopped || ! keepCodeLoaded())
+    {
+        checkThread.join();
+
+        if (cancelThread.joinable())
+            cancelThread.join();
+
+        return;
+    }
+
+    checkThread.detach();
+
+    if (cancelThread.joinable())
+        cancelThread.detach();
 }
 
 bool UpdateChecker::start()
 {
-    if (started || ! pinThisModule())
+    if (checkThread.joinable() || shared->fetchDone)
         return false;
 
-    started = true;
+    checkThread = launchThread (run, shared);
+
+    if (! checkThread.joinable())
+        shared->fetchDone = true; // no thread: never again
+
+    return checkThread.joinable();
+}
+
+std::thread UpdateChecker::launchThread (void (*body) (std::shared_ptr<Shared>), std::shared_ptr<Shared> sharedState)
+{
+    // A plain thread, not the framework's: nobody can kill it, and the framework's Thread::launch
+    // deletes a thread that ends at once while it still holds the thread's start lock.
     ++runningThreads;
 
-    // A plain detached thread: nobody keeps it, so nobody can stop or kill it; it ends when its request
-    // does. (The framework's Thread::launch is not used: a thread that ends at once deletes itself
-    // while launch still holds the thread's start lock.)
     try
     {
-        std::thread (run, shared).detach();
-        return true;
+        return std::thread (body, std::move (sharedState));
     }
     catch (const std::system_error&)
     {
         --runningThreads;
-        shared->finished = true; // no thread to wait for
-        return false;
+        return {};
     }
 }
 
@@ -144,11 +183,26 @@ void UpdateChecker::run (std::shared_ptr<Shared> shared)
 
     {
         const std::lock_guard<std::mutex> guard (shared->lock);
-        shared->finished = true;
-        shared->finishedChanged.notify_all();
+        shared->fetchDone = true;
+        shared->doneChanged.notify_all();
     }
 
     // Counted down last, so that a thread counted as ended holds nothing of the check any more.
+    shared.reset();
+    --runningThreads;
+}
+
+void UpdateChecker::cancelRequest (std::shared_ptr<Shared> shared)
+{
+    // Ends the request at once where the network layer allows it.
+    shared->fetch->cancel();
+
+    {
+        const std::lock_guard<std::mutex> guard (shared->lock);
+        shared->cancelDone = true;
+        shared->doneChanged.notify_all();
+    }
+
     shared.reset();
     --runningThreads;
 }

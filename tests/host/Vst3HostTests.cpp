@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <ostream>
+#include <thread>
 
 // Loads the built VST3 bundle the way a host does, through JUCE's VST3 hosting, and looks at it
 // only from the outside.
@@ -63,6 +66,16 @@ juce::MemoryBlock stateOf (juce::AudioPluginInstance& instance)
     juce::MemoryBlock block;
     instance.getStateInformation (block);
     return block;
+}
+
+/** The XML text inside a state block (the framework's binary wrapper: an 8-byte header, then the text),
+    so that a failure shows what differs. */
+juce::String stateText (const juce::MemoryBlock& block)
+{
+    if (block.getSize() <= 8)
+        return {};
+
+    return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 8);
 }
 
 class Vst3HostTest : public ::testing::Test
@@ -407,6 +420,87 @@ TEST_F (Vst3HostTest, ARestoredStatePlaysWithItsPhysicsValues)
     EXPECT_EQ (firstBounceBlocks (*changed), defaultTiming);
 }
 
+//==============================================================================
+// Opening the editor shows what is in force and changes nothing: on Linux the wrapper builds it on the
+// host's thread, away from the plug-in's message thread, which delivers what construction posted later.
+
+struct HostValuesCase
+{
+    const char* name;
+
+    /** Normalised values the host sets before opening the editor, by parameter index. */
+    std::vector<std::pair<int, float>> values;
+};
+
+void PrintTo (const HostValuesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Vst3EditorOpeningTest : public Vst3HostTest, public ::testing::WithParamInterface<HostValuesCase>
+{
+};
+
+TEST_P (Vst3EditorOpeningTest, ChangesNoParameterAndNoState)
+{
+    SKIP_WITHOUT_DISPLAY();
+
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (48000.0, 512);
+
+    const auto own = ownParameters (*instance);
+
+    for (const auto& [index, value] : GetParam().values)
+        own[index]->setValueNotifyingHost (value);
+
+    std::vector<float> before;
+
+    for (auto* p : own)
+        before.push_back (p->getValue());
+
+    const auto stateBefore = stateText (stateOf (*instance));
+    ASSERT_TRUE (stateBefore.startsWith ("<?xml")) << stateBefore;
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible (true);
+
+    // Long enough for everything construction posted to arrive, and for the editor's first ticks.
+    DisplayForTests::pumpMessages (1000);
+
+    for (int i = 0; i < own.size(); ++i)
+        EXPECT_EQ (own[i]->getValue(), before[(size_t) i]) << parameterNames[i];
+
+    EXPECT_EQ (stateText (stateOf (*instance)), stateBefore);
+
+    instance->editorBeingDeleted (editor.get());
+    editor.reset();
+    DisplayForTests::pumpMessages (50);
+    instance->releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    HostValues, Vst3EditorOpeningTest,
+    ::testing::Values (HostValuesCase { "TheDefaultPreset", {} },
+                       // Every control away from where the editor's controls start: knobs, menus, toggles.
+                       HostValuesCase { "EverythingMoved",
+                                        { { 3, 0.3f },
+                                          { 4, 0.2f },
+                                          { 5, 0.4f },
+                                          { 6, 0.5f },
+                                          { 7, 0.7f },
+                                          { 8, 1.0f },
+                                          { 11, 0.6f },
+                                          { 12, 0.5f },
+                                          { 13, 1.0f },
+                                          { 14, 1.0f },
+                                          { 15, 1.0f },
+                                          { 16, 1.0f },
+                                          { 17, 1.0f } } }),
+    [] (const ::testing::TestParamInfo<HostValuesCase>& testInfo) { return std::string (testInfo.param.name); });
+
 TEST_F (Vst3HostTest, TheEditorOpensInAWindowDrawsClosesAndOpensAgain)
 {
     SKIP_WITHOUT_DISPLAY();
@@ -449,4 +543,92 @@ TEST_F (Vst3HostTest, TheEditorOpensInAWindowDrawsClosesAndOpensAgain)
     }
 
     instance->releaseResources();
+}
+
+//==============================================================================
+// Closing the editor while the update check waits for a name server that never answers (a captive
+// network, a broken VPN): the host's message thread must not wait for it. Needs a name server of the
+// test's own, which tests/host/silent-name-server-test.sh gives it in a mount namespace of its own.
+
+namespace
+{
+/** Takes DNS queries on the given address and never answers them. */
+class SilentNameServer final
+{
+public:
+    explicit SilentNameServer (const juce::String& address)
+    {
+        if (! socket.bindToPort (53, address))
+            return;
+
+        listening = true;
+        thread = std::thread (
+            [this]
+            {
+                char packet[512];
+
+                while (! stopping)
+                    if (socket.waitUntilReady (true, 50) == 1 && socket.read (packet, (int) sizeof (packet), false) > 0)
+                        ++queries;
+            });
+    }
+
+    ~SilentNameServer()
+    {
+        stopping = true;
+
+        if (thread.joinable())
+            thread.join();
+    }
+
+    bool isListening() const { return listening; }
+    int queryCount() const { return queries; }
+
+private:
+    juce::DatagramSocket socket;
+    bool listening = false;
+    std::atomic<bool> stopping { false };
+    std::atomic<int> queries { 0 };
+    std::thread thread;
+};
+} // namespace
+
+TEST_F (Vst3HostTest, ClosingTheEditorWaitsForNoNameServer)
+{
+    const auto address = juce::SystemStats::getEnvironmentVariable ("REBOUNDA_SILENT_NAME_SERVER", {});
+
+    if (address.isEmpty())
+        GTEST_SKIP() << "needs a name server of its own: tests/host/silent-name-server-test.sh runs it with one";
+
+    SKIP_WITHOUT_DISPLAY();
+
+    SilentNameServer nameServer (address);
+    ASSERT_TRUE (nameServer.isListening()) << address;
+
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (48000.0, 512);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible (true);
+
+    // The editor's first tick starts the update check, which asks for the maker's host.
+    const auto askedAt = juce::Time::getMillisecondCounter();
+
+    while (nameServer.queryCount() == 0 && juce::Time::getMillisecondCounter() - askedAt < 5000)
+        DisplayForTests::pumpMessages (10);
+
+    ASSERT_GT (nameServer.queryCount(), 0) << "the update check never asked the name server";
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    instance->editorBeingDeleted (editor.get());
+    editor.reset();
+    instance->releaseResources();
+    instance.reset();
+    const auto closingMs = juce::Time::getMillisecondCounterHiRes() - start;
+
+    // The resolver waits 5 s or more for each try; closing once waited as long.
+    EXPECT_LT (closingMs, 250.0);
 }

@@ -3,6 +3,7 @@
 
 #include "support/LocalHttpServer.h"
 #include "support/TestEnvironment.h"
+#include "support/ThreadCount.h"
 
 #include <juce_events/juce_events.h>
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <ostream>
 #include <vector>
 
@@ -49,13 +51,25 @@ juce::uint32 letGo (std::unique_ptr<UpdateChecker>& check)
     return millisecondsSince (start);
 }
 
-/** A fetch that ignores cancellation and blocks until the test lets it answer, as the network layer
-    does under Wine with a server that is slow or never answers. */
+/** How a fetch's network layer takes a cancel. */
+enum class CancelTaken
+{
+    /** Heard, and changes nothing: WinINet under Wine. */
+    ignored,
+
+    /** Does not return until the request ends: curl waiting for its name resolver, with a name server
+        that never answers. */
+    blocksUntilReleased
+};
+
+/** A fetch that blocks until the test lets it answer, as the network layer does with a server that is
+    slow or never answers. */
 class BlockingFetch final : public VersionFetch
 {
 public:
-    explicit BlockingFetch (juce::String answerToGive)
+    explicit BlockingFetch (juce::String answerToGive, CancelTaken cancelTaken = CancelTaken::ignored)
         : answer (std::move (answerToGive))
+        , cancelBlocks (cancelTaken == CancelTaken::blocksUntilReleased)
     {
     }
 
@@ -70,8 +84,11 @@ public:
 
     void cancel() override
     {
-        const std::lock_guard<std::mutex> lock (mutex);
+        std::unique_lock<std::mutex> lock (mutex);
         ++cancelRequests;
+
+        if (cancelBlocks)
+            changed.wait (lock, [this] { return released; });
     }
 
     bool waitUntilStarted()
@@ -95,6 +112,7 @@ public:
 
 private:
     const juce::String answer;
+    const bool cancelBlocks;
     std::mutex mutex;
     std::condition_variable changed;
     bool started = false, released = false;
@@ -112,9 +130,16 @@ protected:
         return UpdateChecker::launch (server.url (versionPath), recordOffers(), timeoutMs);
     }
 
+    /** A check through the given fetch; keeping its code loaded is only counted (this program is never
+        unloaded), and succeeds unless the test says otherwise. */
     std::unique_ptr<UpdateChecker> startCheck (std::shared_ptr<VersionFetch> fetch)
     {
-        auto check = std::make_unique<UpdateChecker> (std::move (fetch), recordOffers());
+        auto check = std::make_unique<UpdateChecker> (std::move (fetch), recordOffers(),
+                                                      [this]
+                                                      {
+                                                          ++codeKeptLoaded;
+                                                          return codeCanBeKeptLoaded;
+                                                      });
         EXPECT_TRUE (check->start());
         return check;
     }
@@ -156,6 +181,29 @@ protected:
     // A thread that an earlier test left blocked on purpose still counts.
     const int threadsBefore = UpdateChecker::threadsRunning();
     std::vector<UpdateOffer> offers;
+    int codeKeptLoaded = 0;
+    bool codeCanBeKeptLoaded = true;
+};
+
+/** Releases the fetch after a while from a thread of its own, so that a check that waits for it does
+    not wait for ever. */
+class ReleaseLater final
+{
+public:
+    ReleaseLater (BlockingFetch& fetch, int milliseconds)
+        : thread (
+              [&fetch, milliseconds]
+              {
+                  std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds));
+                  fetch.release();
+              })
+    {
+    }
+
+    ~ReleaseLater() { thread.join(); }
+
+private:
+    std::thread thread;
 };
 } // namespace
 
@@ -263,25 +311,88 @@ INSTANTIATE_TEST_SUITE_P (
 // Letting go of a check whose request is still running: the owner never waits, no thread is killed,
 // and nothing reaches the owner afterwards.
 
-TEST_F (UpdateCheckerTest, LettingGoDuringAFetchThatIgnoresCancellationIsPromptAndDeliversNothing)
+struct CancelCase
 {
-    // As WinINet under Wine: the cancel is heard and changes nothing.
-    auto fetch = std::make_shared<BlockingFetch> (offerDocument ("2.0.0", "https://dl.example/r.zip"));
+    const char* name;
+    CancelTaken cancelTaken;
+};
+
+void PrintTo (const CancelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UpdateCheckerCancelTest : public UpdateCheckerTest, public ::testing::WithParamInterface<CancelCase>
+{
+};
+
+TEST_P (UpdateCheckerCancelTest, LettingGoDuringAFetchIsPromptAndDeliversNothing)
+{
+    auto fetch =
+        std::make_shared<BlockingFetch> (offerDocument ("2.0.0", "https://dl.example/r.zip"), GetParam().cancelTaken);
     CapturingLogger log;
     auto check = startCheck (fetch);
     ASSERT_TRUE (fetch->waitUntilStarted());
 
-    EXPECT_LT (letGo (check), promptMs);
-    EXPECT_EQ (fetch->cancelRequestCount(), 1);
+    {
+        // The answer, an offer, comes after the owner has gone; the threads then end by themselves.
+        ReleaseLater answer (*fetch, 3000);
+        EXPECT_LT (letGo (check), promptMs);
+    }
 
-    // The answer, an offer, comes after the owner has gone; the thread then ends by itself.
-    fetch->release();
     ASSERT_TRUE (waitForItsThreads (5000));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+    // The request was asked to stop, and the code kept loaded for the threads left running.
+    EXPECT_EQ (fetch->cancelRequestCount(), 1);
+    EXPECT_EQ (codeKeptLoaded, 1);
 
     // Nor did the framework log "!! killing thread by force !!", or anything else.
     EXPECT_TRUE (offers.empty());
     EXPECT_TRUE (log.getLines().isEmpty()) << log.getLines().joinIntoString ("\n");
+}
+
+INSTANTIATE_TEST_SUITE_P (NetworkLayers, UpdateCheckerCancelTest,
+                          ::testing::Values (CancelCase { "CancelIgnored", CancelTaken::ignored },
+                                             CancelCase { "CancelWaitsForTheRequest",
+                                                          CancelTaken::blocksUntilReleased }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST_F (UpdateCheckerTest, ACheckThatHasEndedLeavesNothingBehind)
+{
+    auto fetch = std::make_shared<BlockingFetch> (offerDocument ("0.9.0", "https://dl.example/r.zip"));
+    fetch->release();
+
+    // Some runtimes start a helper thread of their own with a program's first thread (ThreadSanitizer's
+    // does): let that happen before counting.
+    std::thread ([] {}).join();
+    const auto threadsOfTheProcess = threadsInThisProcess();
+
+    auto check = startCheck (fetch);
+    ASSERT_TRUE (finish (5000));
+    letGo (check);
+
+    // Its thread is gone and the code was not kept loaded: a host may unload the plug-in at once.
+    EXPECT_EQ (UpdateChecker::threadsRunning(), threadsBefore);
+    EXPECT_EQ (threadsInThisProcess(), threadsOfTheProcess);
+    EXPECT_EQ (codeKeptLoaded, 0);
+    EXPECT_EQ (fetch->cancelRequestCount(), 0);
+}
+
+TEST_F (UpdateCheckerTest, WhereItsCodeCannotBeKeptLoadedLettingGoWaitsForTheRequest)
+{
+    // Never seen in practice; but a thread must never outlive the code it runs.
+    codeCanBeKeptLoaded = false;
+    auto fetch = std::make_shared<BlockingFetch> (offerDocument ("2.0.0", "https://dl.example/r.zip"));
+    auto check = startCheck (fetch);
+    ASSERT_TRUE (fetch->waitUntilStarted());
+
+    ReleaseLater answer (*fetch, 500);
+    letGo (check);
+
+    EXPECT_EQ (UpdateChecker::threadsRunning(), threadsBefore);
+    EXPECT_EQ (codeKeptLoaded, 1);
+    EXPECT_TRUE (offers.empty());
 }
 
 struct RequestCase
@@ -356,25 +467,37 @@ TEST_F (UpdateCheckerTest, DestroyingItBeforeItsThreadRanAsksNothing)
 // A check whose request never returns, left behind when its owner goes: the program it runs in must
 // still end normally, through the framework's shutdown and the static destructors.
 
-TEST (UpdateCheckerLeftBlocked, LettingGoIsPromptAndLeavesTheThreadBlocked)
+class UpdateCheckerLeftBlocked : public ::testing::TestWithParam<CancelCase>
+{
+};
+
+TEST_P (UpdateCheckerLeftBlocked, LettingGoIsPromptAndLeavesTheThreadBlocked)
 {
     const auto threadsBefore = UpdateChecker::threadsRunning();
 
-    // Never released: the thread stays inside the fetch for the rest of this program.
-    auto fetch = std::make_shared<BlockingFetch> (offerDocument ("2.0.0", "https://dl.example/r.zip"));
+    // Never released: the thread stays inside the fetch for the rest of this program, and where the
+    // cancel waits for the request, the cancel too.
+    auto fetch =
+        std::make_shared<BlockingFetch> (offerDocument ("2.0.0", "https://dl.example/r.zip"), GetParam().cancelTaken);
     auto check = std::make_unique<UpdateChecker> (fetch, [] (const UpdateOffer&) { ADD_FAILURE() << "offered"; });
     ASSERT_TRUE (check->start());
     ASSERT_TRUE (fetch->waitUntilStarted());
 
     EXPECT_LT (letGo (check), promptMs);
-    EXPECT_EQ (UpdateChecker::threadsRunning(), threadsBefore + 1);
+    EXPECT_GT (UpdateChecker::threadsRunning(), threadsBefore);
 }
 
-TEST (UpdateCheckerLeftBlocked, TheProgramStillEndsNormallyAfterwards)
+INSTANTIATE_TEST_SUITE_P (NetworkLayers, UpdateCheckerLeftBlocked,
+                          ::testing::Values (CancelCase { "CancelIgnored", CancelTaken::ignored },
+                                             CancelCase { "CancelWaitsForTheRequest",
+                                                          CancelTaken::blocksUntilReleased }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST (UpdateCheckerLeftBlockedProgram, StillEndsNormallyAfterwards)
 {
     const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
     const juce::String onlyThatTest (
-        "--gtest_filter=UpdateCheckerLeftBlocked.LettingGoIsPromptAndLeavesTheThreadBlocked");
+        "--gtest_filter=NetworkLayers/UpdateCheckerLeftBlocked.LettingGoIsPromptAndLeavesTheThreadBlocked/*");
 
 #if JUCE_WINDOWS
     const juce::StringArray command { program, onlyThatTest };
@@ -394,7 +517,7 @@ TEST (UpdateCheckerLeftBlocked, TheProgramStillEndsNormallyAfterwards)
     }
 
     const auto output = child.readAllProcessOutput();
-    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test.")) << output;
+    EXPECT_TRUE (output.contains ("[  PASSED  ] 2 tests.")) << output;
 #if JUCE_WINDOWS
     EXPECT_EQ (child.getExitCode(), 0u) << output;
 #else

@@ -1,6 +1,8 @@
 // The editor's controls: the knobs, toggles and section menus, their labels, attachments and handlers.
 #include "ui/editor/LumovanceAudioProcessorEditor.h"
 
+#include "ui/editor/ControlAttachments.h"
+
 namespace
 {
 const juce::StringArray arpModeNames { "none", "UP", "DOWN", "UP-DN", "DN-UP", "UP UP", "DN DN", "UP2 DN1", "RND" };
@@ -9,16 +11,15 @@ const juce::StringArray arpModeNames { "none", "UP", "DOWN", "UP-DN", "DN-UP", "
 // The five knobs, and the HOLD and FIXED toggles under the sustain and impulse knobs.
 void LumovanceAudioProcessorEditor::setUpKnobs()
 {
-    // Each knob gets a provisional value and its handler before its attachment, so that making the
-    // attachment pushes the parameter's value through the handler.
+    // Each knob gets its handler before its attachment, so that making the attachment passes the
+    // parameter's value through the handler. No knob is given a value of its own with a notification:
+    // where the attachment's first update comes later, such a value would reach the parameter first.
     setUpKnob (gravityKnob);
     gravityKnob.setRange (0.3, 192.0, 0.25);
-    gravityKnob.setValue (9.8, juce::sendNotificationAsync);
     gravityKnob.onValueChange = [this] { onGravityChanged(); };
 
     setUpKnob (bounceKnob);
     bounceKnob.setRange (0.1, 1.0, 0.05);
-    bounceKnob.setValue (0.5, juce::sendNotificationAsync);
     bounceKnob.onValueChange = [this] { onBounceChanged(); };
 
     setUpKnob (decayKnob);
@@ -91,9 +92,7 @@ void LumovanceAudioProcessorEditor::setUpToggles()
 
 void LumovanceAudioProcessorEditor::attachSequenceCombo()
 {
-    auto& state = processor.getParameterState();
-    arpAttachment =
-        std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, "arp_type", arpCombo);
+    arpAttachment = ControlAttachments::attach (processor.getParameterState(), "arp_type", arpCombo);
 }
 
 void LumovanceAudioProcessorEditor::setUpLookAndFeels()
@@ -110,20 +109,18 @@ void LumovanceAudioProcessorEditor::setUpLookAndFeels()
 void LumovanceAudioProcessorEditor::attachParameters()
 {
     auto& state = processor.getParameterState();
+    using ControlAttachments::attach;
 
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-
-    gravityAttachment = std::make_unique<SliderAttachment> (state, "gravity", gravityKnob);
-    bounceAttachment = std::make_unique<SliderAttachment> (state, "bounce", bounceKnob);
-    decayAttachment = std::make_unique<SliderAttachment> (state, "decay", decayKnob);
-    velocityAttachment = std::make_unique<SliderAttachment> (state, "velocity", velocityKnob);
-    timeAttachment = std::make_unique<SliderAttachment> (state, "time", timeKnob);
-    collisionAttachment = std::make_unique<ButtonAttachment> (state, "collision", collideButton);
-    decayAfterReleaseAttachment = std::make_unique<ButtonAttachment> (state, "decay_after_release", holdButton);
-    dynamicAttachment = std::make_unique<ButtonAttachment> (state, "dynamic", dynamicButton);
-    monoAttachment = std::make_unique<ButtonAttachment> (state, "mono", monoButton);
-    panicAttachment = std::make_unique<ButtonAttachment> (state, "panic", wallsButton);
+    gravityAttachment = attach (state, "gravity", gravityKnob);
+    bounceAttachment = attach (state, "bounce", bounceKnob);
+    decayAttachment = attach (state, "decay", decayKnob);
+    velocityAttachment = attach (state, "velocity", velocityKnob);
+    timeAttachment = attach (state, "time", timeKnob);
+    collisionAttachment = attach (state, "collision", collideButton);
+    decayAfterReleaseAttachment = attach (state, "decay_after_release", holdButton);
+    dynamicAttachment = attach (state, "dynamic", dynamicButton);
+    monoAttachment = attach (state, "mono", monoButton);
+    panicAttachment = attach (state, "panic", wallsButton);
 }
 
 void LumovanceAudioProcessorEditor::setUpKnob (juce::Slider& knob)

@@ -1,5 +1,7 @@
 #include "ui/settings/SettingsComponent.h"
 
+#include "ui/editor/ControlAttachments.h"
+
 #include <utility>
 
 namespace
@@ -58,13 +60,11 @@ SettingsComponent::SettingsComponent (juce::AudioProcessorValueTreeState& parame
     addAndMakeVisible (modWheelCombo);
     addAndMakeVisible (maxBouncesCombo);
 
-    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
-
     if (parameters.getParameter ("mod") != nullptr)
-        modWheelAttachment = std::make_unique<ComboBoxAttachment> (parameters, "mod", modWheelCombo);
+        modWheelAttachment = ControlAttachments::attach (parameters, "mod", modWheelCombo);
 
     if (parameters.getParameter ("max_bounces") != nullptr)
-        maxBouncesAttachment = std::make_unique<ComboBoxAttachment> (parameters, "max_bounces", maxBouncesCombo);
+        maxBouncesAttachment = ControlAttachments::attach (parameters, "max_bounces", maxBouncesCombo);
 
     applyActionButtonColours();
     collisionButton.setClickingTogglesState (false);
