@@ -31,6 +31,7 @@ std::unique_ptr<SharedPropertiesFile> create();
 juce::String readValue (SharedPropertiesFile& settings, const juce::String& key, const juce::String& defaultValue);
 
 /** Takes up the keys the file holds now, sets the key, then saves at once when anything is unsaved.
-    A failed save is not reported: the value stays in force and the next save that succeeds writes it. */
+    A failed save, or one that could not have the file's lock in time, is not reported: the value stays
+    in force and the next save that succeeds writes it. */
 void setValueAndSave (SharedPropertiesFile& settings, const juce::String& key, const juce::var& value);
 } // namespace SettingsFile

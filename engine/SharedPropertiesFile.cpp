@@ -1,6 +1,7 @@
 #include "engine/SharedPropertiesFile.h"
 
 #include "engine/AtomicFileWriter.h"
+#include "engine/ScopedFileLock.h"
 
 SharedPropertiesFile::SharedPropertiesFile (const juce::File& fileToUse, const Options& optionsToUse)
     : juce::PropertiesFile (fileToUse, optionsToUse)
@@ -13,8 +14,15 @@ SharedPropertiesFile::~SharedPropertiesFile()
 
     if (needsToBeSaved())
     {
-        takeUpFile();
-        write();
+        const ScopedFileLock fileLock (getFile(), lockTimeoutMilliseconds);
+
+        // Unlocked, this save could undo a key that another process has just saved and been told so;
+        // this instance's unsaved value is lost instead, as after a failed write.
+        if (fileLock.isLocked())
+        {
+            takeUpFile();
+            write();
+        }
     }
 
     // Otherwise the base class would try again with the framework's writer.
@@ -31,6 +39,10 @@ juce::String SharedPropertiesFile::read (const juce::String& key, const juce::St
 bool SharedPropertiesFile::setAndSave (const juce::String& key, const juce::var& value)
 {
     const juce::ScopedLock sl (getLock());
+
+    // From the re-read to the replace, so that no other process saves in between and has its key
+    // overwritten by this instance's older copy.
+    const ScopedFileLock fileLock (getFile(), lockTimeoutMilliseconds);
     takeUpFile();
     setValue (key, value);
 
@@ -39,7 +51,9 @@ bool SharedPropertiesFile::setAndSave (const juce::String& key, const juce::var&
         return true;
 
     unsavedValues.set (key, getValue (key));
-    return write();
+
+    // Another process saving for that long: the value waits for the next save, as after a failed write.
+    return fileLock.isLocked() && write();
 }
 
 void SharedPropertiesFile::takeUpFile()

@@ -12,7 +12,13 @@
     reverted, and the next save that succeeds writes it, at the latest the one at destruction.
 
     Saves go through a temporary file that replaces the file only once every byte is on disk, so a
-    full disk never leaves a file cut short. Message thread; all under the file's own lock.
+    full disk never leaves a file cut short, and a reader never sees half a file. From its re-read to
+    that replace, a save holds a lock named after the file (ScopedFileLock), so that two processes
+    (the app and a plug-in, or two plug-in processes) saving at once cannot drop each other's keys. A
+    save waits for that lock at most lockTimeoutMilliseconds; without it nothing is written, and the
+    value waits for the next save as after a failed write (at destruction, the last save, it is lost).
+
+    Message thread; all under the file's own lock.
 */
 class SharedPropertiesFile final : public juce::PropertiesFile
 {
@@ -24,8 +30,13 @@ public:
     juce::String read (const juce::String& key, const juce::String& defaultValue);
 
     /** Takes up the file, sets the key, then saves at once when anything is unsaved. True when the
-        file holds every key of this instance afterwards. */
+        file holds every key of this instance afterwards; false when the write failed or the file's
+        lock could not be had. */
     bool setAndSave (const juce::String& key, const juce::var& value);
+
+    /** How long a save waits for another process's save of the same file: many times the few
+        milliseconds a save takes, yet short for a user waiting on the message thread. */
+    static constexpr int lockTimeoutMilliseconds = 1000;
 
 private:
     /** The file's keys replace this instance's, except the ones it set and has not saved yet. */

@@ -1,5 +1,6 @@
 #include "engine/LumovanceAudioProcessor.h"
 #include "engine/PresetFolder.h"
+#include "engine/ScopedFileLock.h"
 #include "engine/SettingsFile.h"
 #include "support/ScopedFullDisk.h"
 #include "support/TestEnvironment.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -224,4 +227,233 @@ TEST_F (SettingsFileTest, ASaveOnAFullDiskLeavesTheFileAsItWasAndTheValueWaitsFo
     EXPECT_EQ (later.getSettingsFile().getValue (SettingsFile::selectedUiColourKey, {}), "ffff7f50");
     EXPECT_EQ (later.getSettingsFile().getValue (SettingsFile::standaloneMidiInputKey, {}), "device-7");
     EXPECT_EQ (later.getSettingsFile().getIntValue (SettingsFile::allowedMidiChannelMaskKey, 0), 3);
+}
+
+//==============================================================================
+// Other processes saving the same file.
+
+namespace
+{
+/** Saver programs (tests/tools/SettingsSaver.cpp) on one settings file, each saving keys of its own
+    through fresh instances, told to start together. They inherit this test's private home. */
+class SaverProcesses
+{
+public:
+    SaverProcesses (const juce::File& settingsFileToUse, const juce::File& startFolderToUse)
+        : settingsFile (settingsFileToUse)
+        , startFolder (startFolderToUse)
+    {
+        startFolder.createDirectory();
+    }
+
+    ~SaverProcesses()
+    {
+        // Whatever went wrong, none is left waiting or running.
+        letThemGo();
+
+        for (auto& saver : savers)
+            if (saver->isRunning())
+                saver->kill();
+    }
+
+    bool start (const juce::String& keyPrefix, int count)
+    {
+        const auto program =
+            juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile (REBOUNDA_SETTINGS_SAVER);
+        savers.push_back (std::make_unique<juce::ChildProcess>());
+        prefixes.add (keyPrefix);
+        return savers.back()->start (juce::StringArray { program.getFullPathName(), settingsFile.getFullPathName(),
+                                                         keyPrefix, juce::String (count),
+                                                         startFolder.getFullPathName() });
+    }
+
+    /** Waits until every saver has started, then lets them all begin. */
+    bool startTogether()
+    {
+        const auto giveUpAt = juce::Time::getMillisecondCounter() + 60000;
+
+        while (! allReady())
+        {
+            if (juce::Time::getMillisecondCounter() > giveUpAt || anyEnded())
+                return false;
+
+            juce::Thread::sleep (5);
+        }
+
+        return letThemGo();
+    }
+
+    /** What the savers wrote, once all have ended; empty when one did not end or failed. */
+    juce::String waitForAll()
+    {
+        juce::String output;
+
+        for (auto& saver : savers)
+        {
+            // Only a bound for a saver that hangs.
+            if (! saver->waitForProcessToFinish (120000))
+                return {};
+
+            const auto text = saver->readAllProcessOutput();
+
+            if (saver->getExitCode() != 0)
+                return {};
+
+            output << text;
+        }
+
+        return output;
+    }
+
+private:
+    bool allReady() const
+    {
+        for (auto& prefix : prefixes)
+            if (! startFolder.getChildFile (prefix + ".ready").exists())
+                return false;
+
+        return true;
+    }
+
+    bool anyEnded() const
+    {
+        for (auto& saver : savers)
+            if (! saver->isRunning())
+                return true;
+
+        return false;
+    }
+
+    bool letThemGo() { return startFolder.getChildFile ("go").create().wasOk(); }
+
+    juce::File settingsFile, startFolder;
+    juce::StringArray prefixes;
+    std::vector<std::unique_ptr<juce::ChildProcess>> savers;
+};
+} // namespace
+
+TEST_F (SettingsFileTest, TwoProcessesSavingAtOnceLoseNoKey)
+{
+    // The app and a plug-in in a host, each saving its own keys many times over.
+    constexpr int savesEach = 200;
+    const juce::StringArray prefixes { "app", "plugin" };
+
+    SaverProcesses savers (expectedFile, home.getFolder().getChildFile ("start"));
+
+    for (auto& prefix : prefixes)
+        ASSERT_TRUE (savers.start (prefix, savesEach)) << prefix;
+
+    ASSERT_TRUE (savers.startTogether());
+    const auto output = savers.waitForAll();
+    ASSERT_TRUE (output.isNotEmpty()) << "a saver did not end normally";
+
+    SharedPropertiesFile reread (expectedFile, SettingsFile::getOptions());
+    juce::StringArray missing;
+
+    for (auto& prefix : prefixes)
+    {
+        for (int i = 0; i < savesEach; ++i)
+        {
+            const auto key = prefix + "-" + juce::String (i);
+
+            if (! reread.containsKey (key))
+                missing.add (key);
+            else
+                EXPECT_EQ (reread.getIntValue (key, -1), i) << key;
+        }
+    }
+
+    EXPECT_TRUE (missing.isEmpty())
+        << missing.size() << " keys lost, among them "
+        << juce::StringArray (missing.begin(), juce::jmin (missing.size(), 10)).joinIntoString (", ") << "\n"
+        << output;
+    EXPECT_EQ (reread.getAllProperties().size(), prefixes.size() * savesEach);
+}
+
+//==============================================================================
+// Another save holding the file's lock.
+
+namespace
+{
+/** Another thread holding a file's lock, as another process does while it saves: until letGo(), or for
+    the given time. */
+class LockHolder
+{
+public:
+    explicit LockHolder (const juce::File& fileToHold, int holdMilliseconds = -1)
+        : file (fileToHold)
+    {
+        thread = std::thread (
+            [this, holdMilliseconds]
+            {
+                const ScopedFileLock lock (file, 10000);
+                locked = lock.isLocked();
+                held.signal();
+
+                // Bounded, for a test that never lets go.
+                release.wait (holdMilliseconds < 0 ? 30000 : holdMilliseconds);
+                fileAtRelease = file.loadFileAsString();
+            });
+
+        held.wait (10000);
+    }
+
+    ~LockHolder() { letGo(); }
+
+    void letGo()
+    {
+        release.signal();
+
+        if (thread.joinable())
+            thread.join();
+    }
+
+    bool locked = false;
+    juce::String fileAtRelease;
+
+private:
+    juce::File file;
+    juce::WaitableEvent held, release;
+    std::thread thread;
+};
+} // namespace
+
+TEST_F (SettingsFileTest, ASaveThatCannotHaveTheFilesLockWritesNothingAndLeavesTheValueForTheNextSave)
+{
+    LumovanceAudioProcessor processor;
+    auto& settings = processor.getSettingsFile();
+    ASSERT_TRUE (settings.setAndSave (SettingsFile::selectedUiColourKey, "ff00bfff"));
+    const auto before = expectedFile.loadFileAsString();
+
+    {
+        LockHolder other (expectedFile);
+        ASSERT_TRUE (other.locked);
+
+        // It waits a bounded time, then says that it did not save.
+        EXPECT_FALSE (settings.setAndSave (SettingsFile::selectedUiColourKey, "ffff7f50"));
+        EXPECT_EQ (expectedFile.loadFileAsString(), before);
+        EXPECT_EQ (SettingsFile::readValue (settings, SettingsFile::selectedUiColourKey, {}), "ffff7f50");
+    }
+
+    EXPECT_TRUE (settings.setAndSave (SettingsFile::standaloneMidiInputKey, "device-7"));
+
+    SharedPropertiesFile reread (expectedFile, SettingsFile::getOptions());
+    EXPECT_EQ (reread.getValue (SettingsFile::selectedUiColourKey, {}), "ffff7f50");
+    EXPECT_EQ (reread.getValue (SettingsFile::standaloneMidiInputKey, {}), "device-7");
+}
+
+TEST_F (SettingsFileTest, TheSaveAtDestructionWaitsForAnotherSaveOfTheFile)
+{
+    auto processor = std::make_unique<LumovanceAudioProcessor>();
+    processor->getSettingsFile().setValue (SettingsFile::selectedUiColourKey, "ffff7f50");
+
+    // Held for less than a save waits; the file as the other save leaves it must not hold this one's key.
+    LockHolder other (expectedFile, SharedPropertiesFile::lockTimeoutMilliseconds / 4);
+    ASSERT_TRUE (other.locked);
+    processor.reset();
+    other.letGo();
+
+    EXPECT_FALSE (other.fileAtRelease.contains ("ffff7f50")) << other.fileAtRelease;
+    SharedPropertiesFile reread (expectedFile, SettingsFile::getOptions());
+    EXPECT_EQ (reread.getValue (SettingsFile::selectedUiColourKey, {}), "ffff7f50");
 }

@@ -560,14 +560,92 @@ TEST_F (PatternBrowserTest, NewPatternsReplaceTheTiles)
     EXPECT_EQ (browser.getTiles()[1]->getBounds(), Bounds (114, 0, 106, 36));
 }
 
-TEST_F (PatternBrowserTest, RendersTheFactoryLibraryToPng)
+TEST_F (PatternBrowserTest, DrawsEveryFactoryTileInItsColourOnlyTheChosenOneRingedAndItsStepsInTheBuilder)
 {
+    // The engine plays one pattern; the user previews another, which the builder then shows.
     browser.setSelectedPattern ("Major Triad");
     browser.loadPatternIntoBuilder ("Major Triad", { 0, 4, 7 });
     clickButton (tile ("Dominant 7"));
-    browser.loadPatternIntoBuilder ("Dominant 7", { 0, 4, 7, 10 });
+    const Steps shown { 0, 4, 7, 10 };
+    browser.loadPatternIntoBuilder ("Dominant 7", shown);
 
-    EXPECT_TRUE (writeComponentPng (browser, "PatternBrowser-factory.png").existsAsFile());
+    auto* viewport = findChild<juce::Viewport> (browser);
+    ASSERT_NE (viewport, nullptr);
+    const auto listArea = browser.getLocalArea (viewport, viewport->getLocalBounds());
+    juce::StringArray tilesSeen;
+
+    // The list scrolls: the tiles that the viewport shows whole at its top, then at its end.
+    for (const auto scrolledToTheEnd : { false, true })
+    {
+        if (scrolledToTheEnd)
+            viewport->setViewPosition (0, viewport->getViewedComponent()->getHeight());
+
+        const auto image = renderComponent (browser);
+        writeComponentPng (browser, scrolledToTheEnd ? "PatternBrowser-factory-end.png" : "PatternBrowser-factory.png");
+
+        for (size_t k = 0; k < browser.getTiles().size(); ++k)
+        {
+            const auto& t = *browser.getTiles()[k];
+            const auto& entry = browser.getEntries()[k];
+            const auto area = browser.getLocalArea (&t, t.getLocalBounds());
+
+            if (! listArea.contains (area))
+                continue;
+
+            const auto name = t.getButtonText();
+            ASSERT_EQ (name, entry.name);
+            tilesSeen.addIfNotAlreadyThere (name);
+
+            // The fill, left of the centred name, in the colour of the pattern's steps.
+            const auto fill = image.getPixelAt (area.getX() + 10, area.getCentreY());
+            const auto expected = patternTileColour (entry.steps).withAlpha ((juce::uint8) 0xff);
+            EXPECT_TRUE (coloursClose (fill.withAlpha ((juce::uint8) 0xff), expected, 6))
+                << name << ": " << fill.toDisplayString (true) << " instead of " << expected.toDisplayString (true);
+
+            // The white ring just inside the tile's edge, on the chosen tile alone.
+            const auto edge = image.getPixelAt (area.getX() + 2, area.getCentreY());
+
+            if (name == "Dominant 7")
+                EXPECT_GT (edge.getBrightness(), 0.9f) << edge.toDisplayString (true);
+            else
+                EXPECT_LT (edge.getBrightness(), 0.2f) << name << ": " << edge.toDisplayString (true);
+        }
+
+        if (scrolledToTheEnd)
+            continue;
+
+        // The builder: a dot in each of the first four columns in the row of its step, the root in
+        // pure white; nothing in those rows elsewhere, but under the MIDI Entry button (the builder at
+        // this size: grid at x 54, columns of 38.875 px, rows of 6.56 px from y 8, 12 at the top).
+        const auto midiEntryArea = browser.getLocalArea (&midiEntryButton(), midiEntryButton().getLocalBounds());
+
+        for (int column = 0; column < 6; ++column)
+        {
+            for (const auto value : shown)
+            {
+                const juce::Point<float> centre (54.0f + ((float) column + 0.5f) * 38.875f,
+                                                 8.0f + ((float) (12 - value) + 0.5f) * 6.56f);
+                const auto at = browser.getLocalPoint (&browser.builder, centre).roundToInt();
+
+                if (midiEntryArea.contains (at))
+                    continue;
+
+                const auto pixel = image.getPixelAt (at.x, at.y);
+                const auto isDot = column < (int) shown.size() && shown[(size_t) column] == value;
+                const auto where = "column " + std::to_string (column) + ", value " + std::to_string (value) + ": " +
+                                   pixel.toDisplayString (true).toStdString();
+
+                if (! isDot)
+                    EXPECT_LT (pixel.getBrightness(), 0.5f) << where;
+                else if (value == 0)
+                    EXPECT_GT (pixel.getBrightness(), 0.98f) << where;
+                else
+                    EXPECT_GT (pixel.getBrightness(), 0.7f) << where;
+            }
+        }
+    }
+
+    EXPECT_EQ (tilesSeen.size(), 36);
 }
 
 //==============================================================================
