@@ -373,6 +373,14 @@ TEST_P (RealTimeSafetyInHost, AfterOneOversizedBlockOrdinaryBlocksAllocateNothin
     engine.processor.processBlock (engine.audio, midi);
     const auto* lentStorage = midi.data.begin();
 
+    // The fault shows only where growing the lent storage moves it. An allocator grows a block in
+    // place when the memory after it is free: taking up the free memory of the heap first leaves
+    // the growth nowhere to go but elsewhere.
+    std::vector<std::unique_ptr<char[]>> heapTakenUp;
+
+    for (int i = 0; i < 4096; ++i)
+        heapTakenUp.emplace_back (new char[4096]);
+
     // One block of heavy pass-through, all the host's lent storage holds, and a panic that ends the
     // 192 notes: more output than that storage holds, so copying it there grows the storage.
     midi.clear();
@@ -380,7 +388,9 @@ TEST_P (RealTimeSafetyInHost, AfterOneOversizedBlockOrdinaryBlocksAllocateNothin
     ASSERT_EQ (midi.data.begin(), lentStorage) << "the host filled its buffer without growing it";
     engine.processor.requestAllNotesOff();
     engine.processor.processBlock (engine.audio, midi);
-    ASSERT_NE (midi.data.begin(), lentStorage) << "the block's output outgrew the storage the buffer was lent";
+
+    if (midi.data.begin() == lentStorage)
+        GTEST_SKIP() << "the allocator grew the lent storage where it stood: nothing to show";
 
     // Then ordinary blocks, each with more output than the host's own buffer ever held (400 events
     // of 9 bytes against JUCE's VST3 wrapper's 2048 reserved) and far less than the lent storage.
