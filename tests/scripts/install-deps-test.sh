@@ -13,13 +13,8 @@ set -euo pipefail
 checkout="$1" script="$2" user="$3" answer="$4"
 source "$(dirname "$0")/standins.sh"
 
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
-export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config"
-mkdir -p "$HOME"
-copy_scripts "$checkout" "$scratch/checkout"
-make_standins "$scratch/bin"
-export PATH="$scratch/bin:$PATH" STANDIN_LOG="$scratch/calls.log" STANDIN_DPKG="$answer" STANDIN_CMAKE=stop
+standin_scratch "$checkout"
+export STANDIN_DPKG="$answer" STANDIN_CMAKE=stop
 [ "$user" = root ] && export STANDIN_UID=0 || export STANDIN_UID=1000
 : > "$STANDIN_LOG"
 # The Windows libraries' own build is tested by itself (mingw-libs-test.sh); here only whether it is reached.

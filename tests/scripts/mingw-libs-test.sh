@@ -9,13 +9,8 @@ set -euo pipefail
 checkout="$1" case="$2"
 source "$(dirname "$0")/standins.sh"
 
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
-export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config"
-mkdir -p "$HOME"
-copy_scripts "$checkout" "$scratch/checkout"
-make_standins "$scratch/bin"
-export PATH="$scratch/bin:$PATH" STANDIN_LOG="$scratch/calls.log" STANDIN_CMAKE=build STANDIN_DPKG=unknown
+standin_scratch "$checkout"
+export STANDIN_CMAKE=build STANDIN_DPKG=unknown
 : > "$STANDIN_LOG"
 
 installed="libpng-dev=libpng1.6=1.6.39-2+deb12u4 libjpeg62-turbo-dev=libjpeg-turbo=1:2.1.5-2"

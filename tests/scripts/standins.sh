@@ -56,9 +56,8 @@ done
 exit $status
 STANDIN
 
-    cat > "$bin/apt-get" <<'STANDIN'
-#!/usr/bin/env bash
-# Options that name folders and files (-o ...) are left out of the record.
+    # Both apt stand-ins leave the options that name folders and files (-o ...) out of the record.
+    cat > "$bin/.apt-arguments" <<'STANDIN'
 args=()
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -68,6 +67,11 @@ while [ $# -gt 0 ]; do
     esac
     shift
 done
+STANDIN
+
+    cat > "$bin/apt-get" <<'STANDIN'
+#!/usr/bin/env bash
+source "$(dirname "$0")/.apt-arguments"
 echo "apt-get ${args[*]}" >> "$STANDIN_LOG"
 verb="" wanted=()
 for arg in "${args[@]}"; do
@@ -92,15 +96,7 @@ STANDIN
 
     cat > "$bin/apt-cache" <<'STANDIN'
 #!/usr/bin/env bash
-args=()
-while [ $# -gt 0 ]; do
-    case "$1" in
-        -o) shift ;;
-        -o*) ;;
-        *) args+=("$1") ;;
-    esac
-    shift
-done
+source "$(dirname "$0")/.apt-arguments"
 echo "apt-cache ${args[*]}" >> "$STANDIN_LOG"
 [ "${args[0]}" = showsrc ] || exit 0
 found=1
@@ -180,4 +176,16 @@ STANDIN
 copy_scripts() {
     mkdir -p "$2"
     cp -r "$1/scripts" "$1/cmake" "$2/"
+}
+
+# standin_scratch CHECKOUT: a scratch folder (in $scratch, removed when the test ends) holding the home
+# folder, a copy of the scripts and the stand-ins, which go first in PATH and record into $STANDIN_LOG.
+standin_scratch() {
+    scratch="$(mktemp -d)"
+    trap 'rm -rf "$scratch"' EXIT
+    export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config"
+    mkdir -p "$HOME"
+    copy_scripts "$1" "$scratch/checkout"
+    make_standins "$scratch/bin"
+    export PATH="$scratch/bin:$PATH" STANDIN_LOG="$scratch/calls.log"
 }
