@@ -473,8 +473,6 @@ class UpdateCheckerLeftBlocked : public ::testing::TestWithParam<CancelCase>
 
 TEST_P (UpdateCheckerLeftBlocked, LettingGoIsPromptAndLeavesTheThreadBlocked)
 {
-    const auto threadsBefore = UpdateChecker::threadsRunning();
-
     // Never released: the thread stays inside the fetch for the rest of this program, and where the
     // cancel waits for the request, the cancel too.
     auto fetch =
@@ -484,7 +482,10 @@ TEST_P (UpdateCheckerLeftBlocked, LettingGoIsPromptAndLeavesTheThreadBlocked)
     ASSERT_TRUE (fetch->waitUntilStarted());
 
     EXPECT_LT (letGo (check), promptMs);
-    EXPECT_GT (UpdateChecker::threadsRunning(), threadsBefore);
+
+    // Still running, at least this one: threads that earlier tests left may end meanwhile, so the
+    // count is not compared with the one before.
+    EXPECT_GE (UpdateChecker::threadsRunning(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P (NetworkLayers, UpdateCheckerLeftBlocked,
