@@ -178,6 +178,23 @@ protected:
         return UpdateChecker::threadsRunning() <= threadsBefore;
     }
 
+    /** The count of check threads once it has held still for a while: threads that earlier tests
+        of this program let go of may still be ending. */
+    static int settledThreadCount()
+    {
+        auto count = UpdateChecker::threadsRunning();
+
+        for (int unchangedFor = 0, waited = 0; unchangedFor < 3 && waited < 50; ++waited)
+        {
+            juce::Thread::sleep (100);
+            const auto now = UpdateChecker::threadsRunning();
+            unchangedFor = now == count ? unchangedFor + 1 : 0;
+            count = now;
+        }
+
+        return count;
+    }
+
     // A thread that an earlier test left blocked on purpose still counts.
     const int threadsBefore = UpdateChecker::threadsRunning();
     std::vector<UpdateOffer> offers;
@@ -366,6 +383,7 @@ TEST_F (UpdateCheckerTest, ACheckThatHasEndedLeavesNothingBehind)
     // Some runtimes start a helper thread of their own with a program's first thread (ThreadSanitizer's
     // does): let that happen before counting.
     std::thread ([] {}).join();
+    const auto checkThreads = settledThreadCount();
     const auto threadsOfTheProcess = threadsInThisProcess();
 
     auto check = startCheck (fetch);
@@ -373,7 +391,7 @@ TEST_F (UpdateCheckerTest, ACheckThatHasEndedLeavesNothingBehind)
     letGo (check);
 
     // Its thread is gone and the code was not kept loaded: a host may unload the plug-in at once.
-    EXPECT_EQ (UpdateChecker::threadsRunning(), threadsBefore);
+    EXPECT_EQ (UpdateChecker::threadsRunning(), checkThreads);
     EXPECT_EQ (threadsInThisProcess(), threadsOfTheProcess);
     EXPECT_EQ (codeKeptLoaded, 0);
     EXPECT_EQ (fetch->cancelRequestCount(), 0);
@@ -383,6 +401,7 @@ TEST_F (UpdateCheckerTest, WhereItsCodeCannotBeKeptLoadedLettingGoWaitsForTheReq
 {
     // Never seen in practice; but a thread must never outlive the code it runs.
     codeCanBeKeptLoaded = false;
+    const auto checkThreads = settledThreadCount();
     auto fetch = std::make_shared<BlockingFetch> (offerDocument ("2.0.0", "https://dl.example/r.zip"));
     auto check = startCheck (fetch);
     ASSERT_TRUE (fetch->waitUntilStarted());
@@ -390,7 +409,7 @@ TEST_F (UpdateCheckerTest, WhereItsCodeCannotBeKeptLoadedLettingGoWaitsForTheReq
     ReleaseLater answer (*fetch, 500);
     letGo (check);
 
-    EXPECT_EQ (UpdateChecker::threadsRunning(), threadsBefore);
+    EXPECT_EQ (UpdateChecker::threadsRunning(), checkThreads);
     EXPECT_EQ (codeKeptLoaded, 1);
     EXPECT_TRUE (offers.empty());
 }
