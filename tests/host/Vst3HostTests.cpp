@@ -629,6 +629,8 @@ TEST_F (Vst3HostTest, ClosingTheEditorWaitsForNoNameServer)
     instance.reset();
     const auto closingMs = juce::Time::getMillisecondCounterHiRes() - start;
 
-    // The resolver waits 5 s or more for each try; closing once waited as long.
-    EXPECT_LT (closingMs, 250.0);
+    // Closing gives a running check 100 ms; a close that waited for the resolver would take the 20 s
+    // its two 10 s tries last (silent-name-server-test.sh sets them). 5 s tells the two apart even on
+    // a busy machine.
+    EXPECT_LT (closingMs, 5000.0);
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the host test that closes the editor during an update check, with a name server that never
 # answers: in a mount namespace of its own, /etc/resolv.conf names an address on which the test itself
-# takes the queries and answers none. Needs root (for the namespace and port 53); skips (77) without.
+# takes the queries and answers none. Needs root (for the namespace and port 53) and the right to make
+# a mount namespace and bind a file in it, which a container gives root only with CAP_SYS_ADMIN; skips
+# (77) saying which is missing.
 #   silent-name-server-test.sh <host test program>
 set -euo pipefail
 program="$1"
@@ -14,7 +16,17 @@ fi
 
 conf="$(mktemp)"
 trap 'rm -f "$conf"' EXIT
-printf 'nameserver %s\n' "$address" > "$conf"
+# Each try waits 10 s, twice: a close that waited for the resolver would take some 20 s, which no busy
+# machine's correct close comes near.
+printf 'nameserver %s\noptions timeout:10 attempts:2\n' "$address" > "$conf"
+
+# Root in a container without CAP_SYS_ADMIN (Docker's and Podman's default) may make neither the
+# namespace nor the bind mount in it. Tried alone first, so that only that skips, and a fault of the
+# test itself still fails.
+if ! refusal="$(unshare -m sh -c 'mount --bind "$1" /etc/resolv.conf' _ "$conf" 2>&1)"; then
+    echo "skipped: no mount namespace with a resolv.conf of its own can be made here: ${refusal:-no reason given}"
+    exit 77
+fi
 
 unshare -m sh -c 'mount --bind "$1" /etc/resolv.conf && exec env REBOUNDA_SILENT_NAME_SERVER="$2" "$3" \
     --gtest_filter=Vst3HostTest.ClosingTheEditorWaitsForNoNameServer' _ "$conf" "$address" "$program"

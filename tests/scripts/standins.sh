@@ -1,6 +1,7 @@
 # Sourced by the tests of the scripts: stand-ins for the commands through which the scripts change the
-# machine or reach the network (apt-get, apt-cache, dpkg-query, sudo, id) and for cmake. They record every
-# call in $STANDIN_LOG and answer as the STANDIN_* variables say; the real apt is never run.
+# machine or reach the network (apt-get, apt-cache, dpkg-query, sudo, id, unshare, mount) and for cmake.
+# They record every call in $STANDIN_LOG and answer as the STANDIN_* variables say; the real apt is never
+# run, nor anything mounted.
 #
 #   STANDIN_DPKG          what dpkg-query says of a package not in STANDIN_INSTALLED: unknown (the default:
 #                         "no packages found matching"), not-installed, or installed
@@ -11,6 +12,9 @@
 #   STANDIN_CMAKE         stop (the default: any call fails, ending the script at its first build step) or
 #                         build (configures, builds and installs nothing, but as a library's build would)
 #   STANDIN_CMAKE_FAIL    with build, the step that fails: "configure:NAME", "build:NAME" or "install:NAME"
+#   STANDIN_UNSHARE       empty (the default: runs the command, in no namespace of its own) or why it refuses
+#   STANDIN_MOUNT         empty (the default: mounts nothing, but records a bound file's text, each line
+#                         as "  bound: LINE") or the message with which it fails
 
 # make_standins FOLDER: writes the stand-ins into FOLDER, which goes first in PATH.
 make_standins() {
@@ -166,6 +170,27 @@ case "$1" in
         echo "$prefix" > "$build/prefix"
         ;;
 esac
+STANDIN
+
+    cat > "$bin/unshare" <<'STANDIN'
+#!/usr/bin/env bash
+echo "unshare $*" >> "$STANDIN_LOG"
+if [ -n "${STANDIN_UNSHARE:-}" ]; then
+    echo "unshare: unshare failed: $STANDIN_UNSHARE" >&2
+    exit 1
+fi
+while [ $# -gt 0 ] && [[ "$1" == -* ]]; do shift; done
+exec "$@"
+STANDIN
+
+    cat > "$bin/mount" <<'STANDIN'
+#!/usr/bin/env bash
+echo "mount $*" >> "$STANDIN_LOG"
+if [ -n "${STANDIN_MOUNT:-}" ]; then
+    echo "$STANDIN_MOUNT" >&2
+    exit 32
+fi
+[ "${1:-}" != --bind ] || sed 's/^/  bound: /' "$2" >> "$STANDIN_LOG"
 STANDIN
 
     chmod +x "$bin"/*
