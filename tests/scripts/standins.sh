@@ -1,7 +1,9 @@
 # Sourced by the tests of the scripts: stand-ins for the commands through which the scripts change the
-# machine or reach the network (apt-get, apt-cache, dpkg-query, sudo, id, unshare, mount) and for cmake.
-# They record every call in $STANDIN_LOG and answer as the STANDIN_* variables say; the real apt is never
-# run, nor anything mounted.
+# machine or reach the network (apt-get, apt-cache, dpkg-query, sudo, id, unshare, mount), for cmake, and
+# for the display and Wine (xvfb-run, which runs its command on no display of its own; wineboot, wine and
+# wineserver, which do nothing; x86_64-w64-mingw32-objdump, which finds only system DLLs). They record
+# every call in $STANDIN_LOG and answer as the STANDIN_* variables say; the real apt is never run, nor
+# anything mounted.
 #
 #   STANDIN_DPKG          what dpkg-query says of a package not in STANDIN_INSTALLED: unknown (the default:
 #                         "no packages found matching"), not-installed, or installed
@@ -9,6 +11,7 @@
 #   STANDIN_OFFERED       the source versions the entries offer: "source=version ..."
 #   STANDIN_UNFETCHABLE   those whose files the mirror lacks: "source=version ..."
 #   STANDIN_UID           what id -u and id -g say
+#   STANDIN_SUDO          empty (the default: runs the command) or the message with which it refuses
 #   STANDIN_CMAKE         stop (the default: any call fails, ending the script at its first build step) or
 #                         build (configures, builds and installs nothing, but as a library's build would)
 #   STANDIN_CMAKE_FAIL    with build, the step that fails: "configure:NAME", "build:NAME" or "install:NAME"
@@ -117,6 +120,10 @@ STANDIN
     cat > "$bin/sudo" <<'STANDIN'
 #!/usr/bin/env bash
 echo "sudo $*" >> "$STANDIN_LOG"
+if [ -n "${STANDIN_SUDO:-}" ]; then
+    echo "$STANDIN_SUDO" >&2
+    exit 1
+fi
 [ "${1:-}" != -n ] || shift
 exec env "$@"
 STANDIN
@@ -193,6 +200,29 @@ fi
 [ "${1:-}" != --bind ] || sed 's/^/  bound: /' "$2" >> "$STANDIN_LOG"
 STANDIN
 
+    cat > "$bin/xvfb-run" <<'STANDIN'
+#!/usr/bin/env bash
+echo "xvfb-run $*" >> "$STANDIN_LOG"
+while [ $# -gt 0 ]; do
+    case "$1" in
+        -a|--auto-servernum|-l|--listen-tcp) shift ;;
+        -*) shift 2 ;;
+        *) break ;;
+    esac
+done
+exec "$@"
+STANDIN
+
+    for wine in wineboot wine wineserver; do
+        printf '#!/usr/bin/env bash\necho "%s $*" >> "$STANDIN_LOG"\n' "$wine" > "$bin/$wine"
+    done
+
+    cat > "$bin/x86_64-w64-mingw32-objdump" <<'STANDIN'
+#!/usr/bin/env bash
+echo "objdump $*" >> "$STANDIN_LOG"
+printf '\tDLL Name: KERNEL32.dll\n\tDLL Name: msvcrt.dll\n'
+STANDIN
+
     chmod +x "$bin"/*
 }
 
@@ -201,6 +231,23 @@ STANDIN
 copy_scripts() {
     mkdir -p "$2"
     cp -r "$1/scripts" "$1/cmake" "$2/"
+}
+
+# path_without COMMAND...: PATH is the stand-ins' folder and one of links to every other command of the
+# current PATH but the ones named, so that a script finds none of those, stand-in or real.
+path_without() {
+    local system="$scratch/system-bin" dir command
+    mkdir -p "$system"
+    local IFS=:
+    for dir in $PATH; do
+        [ "$dir" != "$scratch/bin" ] && [ -d "$dir" ] || continue
+        # The first of a name on the PATH is the one a script finds: later ones are left out.
+        ln -s "$dir"/* "$system/" 2> /dev/null || true
+    done
+    for command in "$@"; do
+        rm -f "$scratch/bin/$command" "$system/$command"
+    done
+    export PATH="$scratch/bin:$system"
 }
 
 # standin_scratch CHECKOUT: a scratch folder (in $scratch, removed when the test ends) holding the home

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Runs scripts/test-windows on a copy of the checkout's scripts whose scripts/build-windows is a stand-in,
+# with stand-ins for id, sudo, mount, the display and Wine (see standins.sh) and the real ctest over the
+# build-windows folder the stand-in leaves: one test that records the test volume it is given. Checks that
+# the test volume is mounted as root, and that where it cannot be the run says why and goes on.
+#
+#   test-windows-test.sh CHECKOUT CASE
+set -euo pipefail
+checkout="$1" case="$2"
+source "$(dirname "$0")/standins.sh"
+standin_scratch "$checkout"
+: > "$STANDIN_LOG"
+
+# What the Windows build leaves for ctest: a test that records the volume it is given, as a test program
+# under Wine would see it.
+cat > "$scratch/checkout/scripts/build-windows" <<'STANDIN'
+#!/usr/bin/env bash
+set -euo pipefail
+echo "build-windows $*" >> "$STANDIN_LOG"
+build="$(dirname "$0")/../build-windows"
+mkdir -p "$build/tests"
+printf '#!/bin/sh\necho "test volume: ${REBOUNDA_TEST_VOLUME:-none}" >> "$STANDIN_LOG"\n' > "$build/tests/volume"
+chmod +x "$build/tests/volume"
+printf 'add_test(RecordsTheVolume "%s")\n' "$build/tests/volume" > "$build/CTestTestfile.cmake"
+STANDIN
+
+volume=none expect_output=() unsaid=()
+skip_lines=("no small volume could be mounted for the tests' files" "the full-disk cases skip")
+case "$case" in
+    TheVolumeSkipsSayingWhy/WithoutRootOrSudo)
+        export STANDIN_UID=1000
+        path_without sudo
+        expect_output=("${skip_lines[@]}" "not root, and there is no sudo") ;;
+    TheVolumeSkipsSayingWhy/WhereSudoAsksForAPassword)
+        export STANDIN_UID=1000 STANDIN_SUDO="sudo: a password is required"
+        expect_output=("${skip_lines[@]}" "sudo: a password is required") ;;
+    TheVolumeSkipsSayingWhy/AsRootWhereMountIsRefused)
+        export STANDIN_UID=0 STANDIN_MOUNT="mount: rebounda-test-volume: permission denied."
+        expect_output=("${skip_lines[@]}" "mount: rebounda-test-volume: permission denied.") ;;
+    MountsTheVolumeAsRoot)
+        export STANDIN_UID=0
+        volume=mounted unsaid=("${skip_lines[@]}") ;;
+    *) echo "unknown case $case"; exit 2 ;;
+esac
+set +e
+"$scratch/checkout/scripts/test-windows" > "$scratch/output.log" 2>&1
+status=$?
+set -e
+sed 's/^/  /' "$scratch/output.log"
+echo "calls:"
+sed 's/^/  /' "$STANDIN_LOG"
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+[ $status -eq 0 ] || fail "exit $status"
+grep -qx "Windows checks passed" "$scratch/output.log" || fail "the checks did not pass"
+grep -q "^test volume: " "$STANDIN_LOG" || fail "the tests under Wine were not run"
+for line in "${expect_output[@]}"; do
+    grep -qF -- "$line" "$scratch/output.log" || fail "not said: $line"
+done
+for line in "${unsaid[@]}"; do
+    ! grep -qF -- "$line" "$scratch/output.log" || fail "said: $line"
+done
+case "$volume" in
+    mounted)
+        grep -q "^mount -t tmpfs .* rebounda-test-volume " "$STANDIN_LOG" || fail "no tmpfs was mounted"
+        grep -q "^test volume: Z:/" "$STANDIN_LOG" || fail "the tests were not given the volume" ;;
+    none)
+        ! grep -q "^test volume: Z:" "$STANDIN_LOG" || fail "the tests were given a volume that is not there" ;;
+esac
+[ $failures -eq 0 ] || exit 1
+echo "scripts/test-windows: $case as expected"
