@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs scripts/test-windows on a copy of the checkout's scripts whose scripts/build-windows is a stand-in,
 # with stand-ins for id, sudo, mount, the display and Wine (see standins.sh) and the real ctest over the
-# build-windows folder the stand-in leaves: one test that records the test volume it is given. Checks that
-# the test volume is mounted as root, and that where it cannot be the run says why and goes on.
+# build-windows folder the stand-in leaves: one test that records the test volume it is given, or none.
+# Checks that the test volume is mounted as root, that where it cannot be the run says why and goes on, and
+# that a run that found no test fails.
 #
 #   test-windows-test.sh CHECKOUT CASE
 set -euo pipefail
@@ -12,19 +13,20 @@ standin_scratch "$checkout"
 : > "$STANDIN_LOG"
 
 # What the Windows build leaves for ctest: a test that records the volume it is given, as a test program
-# under Wine would see it.
+# under Wine would see it, or, built with its tests off, no test at all.
 cat > "$scratch/checkout/scripts/build-windows" <<'STANDIN'
 #!/usr/bin/env bash
 set -euo pipefail
 echo "build-windows $*" >> "$STANDIN_LOG"
 build="$(dirname "$0")/../build-windows"
 mkdir -p "$build/tests"
+[ "${STANDIN_WINDOWS_TESTS:-1}" -eq 1 ] || exit 0
 printf '#!/bin/sh\necho "test volume: ${REBOUNDA_TEST_VOLUME:-none}" >> "$STANDIN_LOG"\n' > "$build/tests/volume"
 chmod +x "$build/tests/volume"
 printf 'add_test(RecordsTheVolume "%s")\n' "$build/tests/volume" > "$build/CTestTestfile.cmake"
 STANDIN
 
-volume=none expect_output=() unsaid=()
+passes=1 volume=none expect_output=() unsaid=()
 skip_lines=("no small volume could be mounted for the tests' files" "the full-disk cases skip")
 case "$case" in
     TheVolumeSkipsSayingWhy/WithoutRootOrSudo)
@@ -40,6 +42,9 @@ case "$case" in
     MountsTheVolumeAsRoot)
         export STANDIN_UID=0
         volume=mounted unsaid=("${skip_lines[@]}") ;;
+    FailsWhereTheWindowsBuildHasNoTests)
+        export STANDIN_UID=0 STANDIN_WINDOWS_TESTS=0
+        passes=0 expect_output=("No tests were found" "Windows checks failed: the tests under Wine") ;;
     *) echo "unknown case $case"; exit 2 ;;
 esac
 set +e
@@ -51,9 +56,14 @@ echo "calls:"
 sed 's/^/  /' "$STANDIN_LOG"
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-[ $status -eq 0 ] || fail "exit $status"
-grep -qx "Windows checks passed" "$scratch/output.log" || fail "the checks did not pass"
-grep -q "^test volume: " "$STANDIN_LOG" || fail "the tests under Wine were not run"
+if [ $passes -eq 1 ]; then
+    [ $status -eq 0 ] || fail "exit $status"
+    grep -qx "Windows checks passed" "$scratch/output.log" || fail "the checks did not pass"
+    grep -q "^test volume: " "$STANDIN_LOG" || fail "the tests under Wine were not run"
+else
+    [ $status -ne 0 ] || fail "it did not fail"
+    ! grep -q "Windows checks passed" "$scratch/output.log" || fail "it said the checks passed"
+fi
 for line in "${expect_output[@]}"; do
     grep -qF -- "$line" "$scratch/output.log" || fail "not said: $line"
 done
