@@ -1,9 +1,9 @@
 # Sourced by the tests of the scripts: stand-ins for the commands through which the scripts change the
 # machine or reach the network (apt-get, apt-cache, dpkg-query, sudo, id, unshare, mount), for cmake, and
-# for the display and Wine (xvfb-run, which runs its command on no display of its own; wineboot, wine and
-# wineserver, which do nothing; x86_64-w64-mingw32-objdump, which finds only system DLLs). They record
-# every call in $STANDIN_LOG and answer as the STANDIN_* variables say; the real apt is never run, nor
-# anything mounted.
+# for the display and Wine (xvfb-run, which runs its command on no display of its own; import; wineboot,
+# wine and wineserver, which do nothing; x86_64-w64-mingw32-objdump, which finds only system DLLs). They
+# record every call in $STANDIN_LOG and answer as the STANDIN_* variables say; the real apt is never run,
+# nor anything mounted.
 #
 #   STANDIN_DPKG          what dpkg-query says of a package not in STANDIN_INSTALLED: unknown (the default:
 #                         "no packages found matching"), not-installed, or installed
@@ -18,6 +18,8 @@
 #   STANDIN_UNSHARE       empty (the default: runs the command, in no namespace of its own) or why it refuses
 #   STANDIN_MOUNT         empty (the default: mounts nothing, but records a bound file's text, each line
 #                         as "  bound: LINE") or the message with which it fails
+#   STANDIN_IMPORT        picture (the default: writes a file that stands for one), empty (writes an empty
+#                         file) or the message with which it fails, writing nothing
 
 # make_standins FOLDER: writes the stand-ins into FOLDER, which goes first in PATH.
 make_standins() {
@@ -211,6 +213,17 @@ while [ $# -gt 0 ]; do
     esac
 done
 exec "$@"
+STANDIN
+
+    cat > "$bin/import" <<'STANDIN'
+#!/usr/bin/env bash
+echo "import $*" >> "$STANDIN_LOG"
+picture="${!#}"
+case "${STANDIN_IMPORT:-picture}" in
+    picture) echo "the import stand-in's picture" > "$picture" ;;
+    empty) : > "$picture" ;;
+    *) echo "$STANDIN_IMPORT" >&2; exit 1 ;;
+esac
 STANDIN
 
     for wine in wineboot wine wineserver; do
