@@ -16,9 +16,9 @@ SharedPropertiesFile::~SharedPropertiesFile()
     {
         const ScopedFileLock fileLock (getFile(), lockTimeoutMilliseconds);
 
-        // Unlocked, this save could undo a key that another process has just saved and been told so;
-        // this instance's unsaved value is lost instead, as after a failed write.
-        if (fileLock.isLocked())
+        // While another process saves, this save could undo a key that it has just saved and been told
+        // so; this instance's unsaved value is lost instead, as after a failed write.
+        if (maySave (fileLock))
         {
             takeUpFile();
             write();
@@ -53,7 +53,12 @@ bool SharedPropertiesFile::setAndSave (const juce::String& key, const juce::var&
     unsavedValues.set (key, getValue (key));
 
     // Another process saving for that long: the value waits for the next save, as after a failed write.
-    return fileLock.isLocked() && write();
+    return maySave (fileLock) && write();
+}
+
+bool SharedPropertiesFile::maySave (const ScopedFileLock& fileLock)
+{
+    return fileLock.getOutcome() != ScopedFileLock::Outcome::heldElsewhere;
 }
 
 void SharedPropertiesFile::takeUpFile()

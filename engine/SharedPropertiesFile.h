@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+class ScopedFileLock;
+
 /**
     A PropertiesFile on a disk file that other instances (plug-in instances, the standalone app)
     write too, each from its own copy of the keys.
@@ -13,10 +15,12 @@
 
     Saves go through a temporary file that replaces the file only once every byte is on disk, so a
     full disk never leaves a file cut short, and a reader never sees half a file. From its re-read to
-    that replace, a save holds a lock named after the file (ScopedFileLock), so that two processes
-    (the app and a plug-in, or two plug-in processes) saving at once cannot drop each other's keys. A
-    save waits for that lock at most lockTimeoutMilliseconds; without it nothing is written, and the
-    value waits for the next save as after a failed write (at destruction, the last save, it is lost).
+    that replace, a save holds the file's lock (ScopedFileLock, on a file beside it), so that two
+    processes (the app and a plug-in, or two plug-in processes) saving at once cannot drop each other's
+    keys. A save waits at most lockTimeoutMilliseconds while another holds that lock; then nothing is
+    written, and the value waits for the next save as after a failed write (at destruction, the last
+    save, it is lost). Where locking cannot work at all (the lock file cannot be made, or its file
+    system takes no locks), a save writes at once without it, as if there were no other process.
 
     Message thread; all under the file's own lock.
 */
@@ -30,8 +34,8 @@ public:
     juce::String read (const juce::String& key, const juce::String& defaultValue);
 
     /** Takes up the file, sets the key, then saves at once when anything is unsaved. True when the
-        file holds every key of this instance afterwards; false when the write failed or the file's
-        lock could not be had. */
+        file holds every key of this instance afterwards; false when the write failed or another
+        process held the file's lock for as long as a save waits. */
     bool setAndSave (const juce::String& key, const juce::var& value);
 
     /** How long a save waits for another process's save of the same file: many times the few
@@ -39,6 +43,10 @@ public:
     static constexpr int lockTimeoutMilliseconds = 1000;
 
 private:
+    /** Whether a save under this lock may write: unless another holds it. Where locking cannot work,
+        refusing would lose every save, which before the lock was only the rare clash of two saves. */
+    static bool maySave (const ScopedFileLock& fileLock);
+
     /** The file's keys replace this instance's, except the ones it set and has not saved yet. */
     void takeUpFile();
 

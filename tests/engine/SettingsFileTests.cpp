@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -216,9 +217,10 @@ TEST_F (SettingsFileTest, ASaveOnAFullDiskLeavesTheFileAsItWasAndTheValueWaitsFo
         SettingsFile::setValueAndSave (settings, SettingsFile::selectedUiColourKey, "ffff7f50");
     }
 
-    // Not cut short, and no temporary file left behind.
+    // Not cut short, and no temporary file left behind: the file and its lock file only.
     EXPECT_EQ (expectedFile.loadFileAsString(), before);
-    EXPECT_EQ (expectedFile.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*").size(), 1);
+    EXPECT_EQ (expectedFile.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*"),
+               (juce::Array<juce::File> { expectedFile, ScopedFileLock::getLockFile (expectedFile) }));
     EXPECT_EQ (SettingsFile::readValue (settings, SettingsFile::selectedUiColourKey, {}), "ffff7f50");
 
     SettingsFile::setValueAndSave (settings, SettingsFile::allowedMidiChannelMaskKey, 3);
@@ -234,6 +236,11 @@ TEST_F (SettingsFileTest, ASaveOnAFullDiskLeavesTheFileAsItWasAndTheValueWaitsFo
 
 namespace
 {
+juce::File saverProgram()
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile (REBOUNDA_SETTINGS_SAVER);
+}
+
 /** Saver programs (tests/tools/SettingsSaver.cpp) on one settings file, each saving keys of its own
     through fresh instances, told to start together. They inherit this test's private home. */
 class SaverProcesses
@@ -256,15 +263,23 @@ public:
                 saver->kill();
     }
 
-    bool start (const juce::String& keyPrefix, int count)
+    /** Starts a saver of the keys keyPrefix-0 .. keyPrefix-(count-1); where variables are given
+        ("NAME=value"), with those set in its environment (through env, so Linux only). */
+    bool start (const juce::String& keyPrefix, int count, const juce::StringArray& variables = {})
     {
-        const auto program =
-            juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile (REBOUNDA_SETTINGS_SAVER);
+        juce::StringArray command;
+
+        if (! variables.isEmpty())
+        {
+            command.add ("/usr/bin/env");
+            command.addArray (variables);
+        }
+
+        command.addArray ({ saverProgram().getFullPathName(), settingsFile.getFullPathName(), keyPrefix,
+                            juce::String (count), startFolder.getFullPathName() });
         savers.push_back (std::make_unique<juce::ChildProcess>());
         prefixes.add (keyPrefix);
-        return savers.back()->start (juce::StringArray { program.getFullPathName(), settingsFile.getFullPathName(),
-                                                         keyPrefix, juce::String (count),
-                                                         startFolder.getFullPathName() });
+        return savers.back()->start (command);
     }
 
     /** Waits until every saver has started, then lets them all begin. */
@@ -375,12 +390,24 @@ TEST_F (SettingsFileTest, TwoProcessesSavingAtOnceLoseNoKey)
 
 namespace
 {
-/** Another thread holding a file's lock, as another process does while it saves: until letGo(), or for
-    the given time. */
+/** Another save holding a file's lock: until letGo(), or for the given time. */
 class LockHolder
 {
 public:
-    explicit LockHolder (const juce::File& fileToHold, int holdMilliseconds = -1)
+    virtual ~LockHolder() = default;
+
+    /** Lets go and waits until the holder has; then fileAtRelease is the file as it was just before. */
+    virtual void letGo() = 0;
+
+    bool locked = false;
+    juce::String fileAtRelease;
+};
+
+/** A thread of this process holding the lock. */
+class ThreadLockHolder final : public LockHolder
+{
+public:
+    ThreadLockHolder (const juce::File& fileToHold, int holdMilliseconds)
         : file (fileToHold)
     {
         thread = std::thread (
@@ -398,9 +425,9 @@ public:
         held.wait (10000);
     }
 
-    ~LockHolder() { letGo(); }
+    ~ThreadLockHolder() override { letGo(); }
 
-    void letGo()
+    void letGo() override
     {
         release.signal();
 
@@ -408,17 +435,86 @@ public:
             thread.join();
     }
 
-    bool locked = false;
-    juce::String fileAtRelease;
-
 private:
     juce::File file;
     juce::WaitableEvent held, release;
     std::thread thread;
 };
+
+/** Another process holding the lock (tests/tools/SettingsSaver.cpp), as the app or another host's
+    plug-in does while it saves. */
+class ProcessLockHolder final : public LockHolder
+{
+public:
+    ProcessLockHolder (const juce::File& fileToHold, const juce::File& folderToUse, int holdMilliseconds)
+        : folder (folderToUse)
+    {
+        folder.createDirectory();
+        const auto held = folder.getChildFile ("held");
+
+        if (! process.start (juce::StringArray { saverProgram().getFullPathName(), "--hold",
+                                                 fileToHold.getFullPathName(), folder.getFullPathName(),
+                                                 juce::String (holdMilliseconds < 0 ? 30000 : holdMilliseconds) }))
+            return;
+
+        for (const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
+             ! held.exists() && process.isRunning() && juce::Time::getMillisecondCounter() < giveUpAt;)
+            juce::Thread::sleep (1);
+
+        locked = held.loadFileAsString() == "locked";
+    }
+
+    ~ProcessLockHolder() override
+    {
+        letGo();
+
+        if (process.isRunning())
+            process.kill();
+    }
+
+    void letGo() override
+    {
+        if (std::exchange (letGoOf, true))
+            return;
+
+        folder.getChildFile ("release").create();
+        process.waitForProcessToFinish (10000);
+        fileAtRelease = folder.getChildFile ("at-release").loadFileAsString();
+    }
+
+private:
+    juce::File folder;
+    juce::ChildProcess process;
+    bool letGoOf = false;
+};
+
+struct HolderCase
+{
+    const char* name;
+    bool otherProcess;
+};
+
+void PrintTo (const HolderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SettingsFileLockHeldTest : public SettingsFileTest, public ::testing::WithParamInterface<HolderCase>
+{
+protected:
+    /** Another save holds the settings file's lock from now: until letGo(), or for the given time. */
+    std::unique_ptr<LockHolder> holdLock (int holdMilliseconds = -1)
+    {
+        if (GetParam().otherProcess)
+            return std::make_unique<ProcessLockHolder> (expectedFile, home.getFolder().getChildFile ("holder"),
+                                                        holdMilliseconds);
+
+        return std::make_unique<ThreadLockHolder> (expectedFile, holdMilliseconds);
+    }
+};
 } // namespace
 
-TEST_F (SettingsFileTest, ASaveThatCannotHaveTheFilesLockWritesNothingAndLeavesTheValueForTheNextSave)
+TEST_P (SettingsFileLockHeldTest, ASaveThatCannotHaveTheFilesLockWritesNothingAndLeavesTheValueForTheNextSave)
 {
     LumovanceAudioProcessor processor;
     auto& settings = processor.getSettingsFile();
@@ -426,8 +522,8 @@ TEST_F (SettingsFileTest, ASaveThatCannotHaveTheFilesLockWritesNothingAndLeavesT
     const auto before = expectedFile.loadFileAsString();
 
     {
-        LockHolder other (expectedFile);
-        ASSERT_TRUE (other.locked);
+        const auto other = holdLock();
+        ASSERT_TRUE (other->locked);
 
         // It waits a bounded time, then says that it did not save.
         EXPECT_FALSE (settings.setAndSave (SettingsFile::selectedUiColourKey, "ffff7f50"));
@@ -442,18 +538,115 @@ TEST_F (SettingsFileTest, ASaveThatCannotHaveTheFilesLockWritesNothingAndLeavesT
     EXPECT_EQ (reread.getValue (SettingsFile::standaloneMidiInputKey, {}), "device-7");
 }
 
-TEST_F (SettingsFileTest, TheSaveAtDestructionWaitsForAnotherSaveOfTheFile)
+TEST_P (SettingsFileLockHeldTest, TheSaveAtDestructionWaitsForAnotherSaveOfTheFile)
 {
     auto processor = std::make_unique<LumovanceAudioProcessor>();
     processor->getSettingsFile().setValue (SettingsFile::selectedUiColourKey, "ffff7f50");
 
     // Held for less than a save waits; the file as the other save leaves it must not hold this one's key.
-    LockHolder other (expectedFile, SharedPropertiesFile::lockTimeoutMilliseconds / 4);
-    ASSERT_TRUE (other.locked);
+    const auto other = holdLock (SharedPropertiesFile::lockTimeoutMilliseconds / 4);
+    ASSERT_TRUE (other->locked);
     processor.reset();
-    other.letGo();
+    other->letGo();
 
-    EXPECT_FALSE (other.fileAtRelease.contains ("ffff7f50")) << other.fileAtRelease;
+    EXPECT_FALSE (other->fileAtRelease.contains ("ffff7f50")) << other->fileAtRelease;
     SharedPropertiesFile reread (expectedFile, SettingsFile::getOptions());
     EXPECT_EQ (reread.getValue (SettingsFile::selectedUiColourKey, {}), "ffff7f50");
+}
+
+INSTANTIATE_TEST_SUITE_P (Holders, SettingsFileLockHeldTest,
+                          ::testing::Values (HolderCase { "AnotherThread", false }, HolderCase { "AnotherProcess", true }),
+                          [] (const ::testing::TestParamInfo<HolderCase>& c) { return std::string (c.param.name); });
+
+//==============================================================================
+// Where locking cannot work.
+
+namespace
+{
+double millisecondsSince (double start)
+{
+    return juce::Time::getMillisecondCounterHiRes() - start;
+}
+
+// A save that waits for a lock that cannot work waits the whole time-out; one that does not, a few
+// milliseconds. Half the time-out tells the two apart on a busy machine.
+constexpr double promptSaveMs = SharedPropertiesFile::lockTimeoutMilliseconds / 2.0;
+} // namespace
+
+TEST_F (SettingsFileTest, WhereTheLockFileCannotBeMadeEverySaveWritesAtOnceWithoutIt)
+{
+    // A folder where the lock file belongs: it can be neither made nor opened, not even by root.
+    const auto lockFile = ScopedFileLock::getLockFile (expectedFile);
+    ASSERT_TRUE (lockFile.createDirectory());
+
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        const ScopedFileLock lock (expectedFile, SharedPropertiesFile::lockTimeoutMilliseconds);
+        EXPECT_EQ (lock.getOutcome(), ScopedFileLock::Outcome::unavailable);
+        EXPECT_FALSE (lock.isLocked());
+        EXPECT_LT (millisecondsSince (start), promptSaveMs);
+    }
+
+    auto processor = std::make_unique<LumovanceAudioProcessor>();
+    auto& settings = processor->getSettingsFile();
+    const std::pair<const char*, juce::var> choices[] = { { SettingsFile::selectedUiColourKey, "ffff7f50" },
+                                                          { SettingsFile::standaloneMidiInputKey, "device-7" },
+                                                          { SettingsFile::allowedMidiChannelMaskKey, 5 } };
+    double longestSaveMs = 0.0;
+
+    for (const auto& [key, value] : choices)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        EXPECT_TRUE (settings.setAndSave (key, value)) << key;
+        longestSaveMs = juce::jmax (longestSaveMs, millisecondsSince (start));
+    }
+
+    EXPECT_LT (longestSaveMs, promptSaveMs);
+
+    // The save at destruction too.
+    settings.setValue (SettingsFile::standaloneMidiOutputKey, "device-9");
+    processor.reset();
+
+    SharedPropertiesFile reread (expectedFile, SettingsFile::getOptions());
+    EXPECT_EQ (reread.getAllProperties().size(), 4);
+
+    for (const auto& [key, value] : choices)
+        EXPECT_EQ (reread.getValue (key), value.toString()) << key;
+
+    EXPECT_EQ (reread.getValue (SettingsFile::standaloneMidiOutputKey), "device-9");
+    EXPECT_TRUE (lockFile.isDirectory());
+}
+
+TEST_F (SettingsFileTest, OnAFileSystemThatTakesNoLocksEverySaveWritesAtOnceAndLosesNoKey)
+{
+#if ! JUCE_LINUX
+    GTEST_SKIP() << "the file system's answer is stood in for through the C library's fcntl, on Linux only";
+#else
+    // The saver's every fcntl lock request fails with ENOLCK, as on NFS without its lock manager.
+    // Preloaded before the address sanitizer's runtime, where the saver was built with it.
+    const auto locksRefused = saverProgram().getSiblingFile (REBOUNDA_LOCKS_REFUSED);
+    const auto asanOptions = juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {});
+    const juce::StringArray variables { "LD_PRELOAD=" + locksRefused.getFullPathName(),
+                                        "ASAN_OPTIONS=" + asanOptions + (asanOptions.isEmpty() ? "" : ":")
+                                            + "verify_asan_link_order=0" };
+    constexpr int saves = 20;
+
+    SaverProcesses saver (expectedFile, home.getFolder().getChildFile ("start"));
+    ASSERT_TRUE (saver.start ("app", saves, variables));
+    ASSERT_TRUE (saver.startTogether());
+    const auto output = saver.waitForAll();
+    ASSERT_TRUE (output.isNotEmpty()) << "the saver did not end normally";
+
+    // The stand-in took: the lock is known not to work, not held elsewhere.
+    EXPECT_TRUE (output.contains ("app: lock unavailable")) << output;
+    EXPECT_TRUE (output.contains ("app: 20 of 20 saves reported done")) << output;
+    const auto longestSaveMs = output.fromFirstOccurrenceOf ("app: longest save ", false, false).getIntValue();
+    EXPECT_LT (longestSaveMs, promptSaveMs) << output;
+
+    SharedPropertiesFile reread (expectedFile, SettingsFile::getOptions());
+    EXPECT_EQ (reread.getAllProperties().size(), saves);
+
+    for (int i = 0; i < saves; ++i)
+        EXPECT_EQ (reread.getIntValue ("app-" + juce::String (i), -1), i);
+#endif
 }

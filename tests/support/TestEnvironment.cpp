@@ -20,12 +20,6 @@ juce::File& testHome()
     return home;
 }
 
-juce::Array<juce::File>& scopedHomesUsed()
-{
-    static juce::Array<juce::File> homes;
-    return homes;
-}
-
 /** Points the variables that name the user's folders at the given folder. */
 void pointUserFoldersAt (const juce::File& folder)
 {
@@ -93,13 +87,6 @@ juce::File getTestHome()
     return testHome();
 }
 
-juce::Array<juce::File> getTestHomesUsed()
-{
-    auto homes = scopedHomesUsed();
-    homes.insert (0, testHome());
-    return homes;
-}
-
 void setEnvironmentVariable (const char* name, const juce::String& value)
 {
 #if JUCE_WINDOWS
@@ -137,7 +124,6 @@ ScopedTestHome::ScopedTestHome()
     , previousAppData (juce::SystemStats::getEnvironmentVariable ("APPDATA", {}))
 {
     folder.createDirectory();
-    scopedHomesUsed().addIfNotAlreadyThere (folder);
     pointUserFoldersAt (folder);
 }
 

@@ -7,10 +7,6 @@
 /** The private home folder that every test process runs in; nothing touches the real user's. */
 juce::File getTestHome();
 
-/** getTestHome() and every folder a ScopedTestHome of this process has used, each once, even those
-    removed since. */
-juce::Array<juce::File> getTestHomesUsed();
-
 /** Sets an environment variable of this process (setenv, on Windows _putenv_s). */
 void setEnvironmentVariable (const char* name, const juce::String& value);
 

@@ -1,13 +1,23 @@
-// Saves keys into a settings file the way the product's instances do, for the test that two processes
-// saving the same file at once lose none of its keys. Each save is a fresh instance, as when a plug-in
-// instance or the app starts, sets one choice and goes: a key lost to the other process stays lost.
+// Saves keys into a settings file the way the product's instances do, or holds the file's lock the
+// way another process's save does, for the tests of settings files that several processes share.
 //
 //   rebounda_settings_saver SETTINGS-FILE KEY-PREFIX COUNT START-FOLDER
 //
-// Saves the keys KEY-PREFIX-0 .. KEY-PREFIX-(COUNT-1). So that two of them save at the same time, it
-// makes START-FOLDER/KEY-PREFIX.ready once it has started, and begins when START-FOLDER/go appears.
-// It touches no other file; the test starts it with the test's own private home.
+// Saves the keys KEY-PREFIX-0 .. KEY-PREFIX-(COUNT-1), each through a fresh instance, as when a plug-in
+// instance or the app starts, sets one choice and goes: a key lost to another process stays lost. So
+// that two of them save at the same time, it makes START-FOLDER/KEY-PREFIX.ready once it has started,
+// and begins when START-FOLDER/go appears. It prints how many saves reported success, the longest
+// save in milliseconds, and how the file's lock was had before the first save.
+//
+//   rebounda_settings_saver --hold SETTINGS-FILE START-FOLDER MILLISECONDS
+//
+// Takes the file's lock, writes the outcome into START-FOLDER/held, and holds it until
+// START-FOLDER/release appears or the time given has passed; then copies the settings file, as it is
+// at that moment, to START-FOLDER/at-release, and lets go.
+//
+// It touches no other file; the tests start it with the test's own private home.
 
+#include "engine/ScopedFileLock.h"
 #include "engine/SettingsFile.h"
 #include "engine/SharedPropertiesFile.h"
 
@@ -15,22 +25,55 @@
 
 #include <iostream>
 
-int main (int argc, char** argv)
+namespace
 {
-    if (argc != 5)
+const char* describe (ScopedFileLock::Outcome outcome)
+{
+    switch (outcome)
     {
-        std::cerr << "usage: rebounda_settings_saver SETTINGS-FILE KEY-PREFIX COUNT START-FOLDER\n";
-        return 2;
+        case ScopedFileLock::Outcome::locked: return "locked";
+        case ScopedFileLock::Outcome::heldElsewhere: return "held elsewhere";
+        case ScopedFileLock::Outcome::unavailable: return "unavailable";
     }
 
-    // As in the product, where the framework is always up when the settings are saved.
-    const juce::ScopedJuceInitialiser_GUI framework;
+    return "?";
+}
 
-    const juce::File settingsFile (juce::String::fromUTF8 (argv[1]));
-    const auto prefix = juce::String::fromUTF8 (argv[2]);
-    const auto count = juce::String (argv[3]).getIntValue();
-    const juce::File startFolder (juce::String::fromUTF8 (argv[4]));
+/** Waits for the file to appear; false after the time given. */
+bool waitFor (const juce::File& file, int milliseconds)
+{
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
 
+    while (! file.exists())
+    {
+        if (juce::Time::getMillisecondCounter() > giveUpAt)
+            return false;
+
+        juce::Thread::sleep (1);
+    }
+
+    return true;
+}
+
+int holdLock (const juce::File& settingsFile, const juce::File& startFolder, int milliseconds)
+{
+    {
+        const ScopedFileLock lock (settingsFile, 10000);
+
+        if (! startFolder.getChildFile ("held").replaceWithText (describe (lock.getOutcome())))
+            return 2;
+
+        waitFor (startFolder.getChildFile ("release"), milliseconds);
+
+        if (! startFolder.getChildFile ("at-release").replaceWithText (settingsFile.loadFileAsString()))
+            return 2;
+    }
+
+    return 0;
+}
+
+int saveKeys (const juce::File& settingsFile, const juce::String& prefix, int count, const juce::File& startFolder)
+{
     if (! startFolder.getChildFile (prefix + ".ready").create().wasOk())
     {
         std::cerr << "cannot write in " << startFolder.getFullPathName() << "\n";
@@ -38,29 +81,54 @@ int main (int argc, char** argv)
     }
 
     // Bounded, for a test that has gone.
-    const auto giveUpAt = juce::Time::getMillisecondCounter() + 60000;
-
-    while (! startFolder.getChildFile ("go").exists())
+    if (! waitFor (startFolder.getChildFile ("go"), 60000))
     {
-        if (juce::Time::getMillisecondCounter() > giveUpAt)
-        {
-            std::cerr << "never told to start\n";
-            return 2;
-        }
-
-        juce::Thread::sleep (1);
+        std::cerr << "never told to start\n";
+        return 2;
     }
 
+    // How this process finds the lock when nobody else holds it: a file system that takes no locks
+    // shows here.
+    const auto lockOutcome = ScopedFileLock (settingsFile, 0).getOutcome();
+
     int reportedSaved = 0;
+    double longestSaveMs = 0.0;
 
     for (int i = 0; i < count; ++i)
     {
-        SharedPropertiesFile settings (settingsFile, SettingsFile::getOptions());
+        const auto start = juce::Time::getMillisecondCounterHiRes();
 
-        if (settings.setAndSave (prefix + "-" + juce::String (i), i))
-            ++reportedSaved;
+        {
+            SharedPropertiesFile settings (settingsFile, SettingsFile::getOptions());
+
+            if (settings.setAndSave (prefix + "-" + juce::String (i), i))
+                ++reportedSaved;
+        }
+
+        longestSaveMs = juce::jmax (longestSaveMs, juce::Time::getMillisecondCounterHiRes() - start);
     }
 
-    std::cout << prefix << ": " << reportedSaved << " of " << count << " saves reported done\n";
+    std::cout << prefix << ": " << reportedSaved << " of " << count << " saves reported done\n"
+              << prefix << ": longest save " << juce::roundToInt (longestSaveMs) << " ms\n"
+              << prefix << ": lock " << describe (lockOutcome) << "\n";
     return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    // As in the product, where the framework is always up when the settings are saved.
+    const juce::ScopedJuceInitialiser_GUI framework;
+
+    if (argc == 5 && juce::String (argv[1]) == "--hold")
+        return holdLock (juce::File (juce::String::fromUTF8 (argv[2])), juce::File (juce::String::fromUTF8 (argv[3])),
+                         juce::String (argv[4]).getIntValue());
+
+    if (argc == 5)
+        return saveKeys (juce::File (juce::String::fromUTF8 (argv[1])), juce::String::fromUTF8 (argv[2]),
+                         juce::String (argv[3]).getIntValue(), juce::File (juce::String::fromUTF8 (argv[4])));
+
+    std::cerr << "usage: rebounda_settings_saver SETTINGS-FILE KEY-PREFIX COUNT START-FOLDER\n"
+                 "       rebounda_settings_saver --hold SETTINGS-FILE START-FOLDER MILLISECONDS\n";
+    return 2;
 }

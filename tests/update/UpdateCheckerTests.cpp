@@ -3,7 +3,7 @@
 
 #include "support/LocalHttpServer.h"
 #include "support/TestEnvironment.h"
-#include "support/ThreadCount.h"
+#include "support/SystemThreads.h"
 
 #include <juce_events/juce_events.h>
 
@@ -76,6 +76,7 @@ public:
     std::optional<juce::String> fetch() override
     {
         std::unique_lock<std::mutex> lock (mutex);
+        fetchingThread = currentSystemThreadId();
         started = true;
         changed.notify_all();
         changed.wait (lock, [this] { return released; });
@@ -110,6 +111,13 @@ public:
         return cancelRequests;
     }
 
+    /** The system's number of the thread that ran the fetch. */
+    std::uint64_t fetchingThreadId()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return fetchingThread;
+    }
+
 private:
     const juce::String answer;
     const bool cancelBlocks;
@@ -117,6 +125,7 @@ private:
     std::condition_variable changed;
     bool started = false, released = false;
     int cancelRequests = 0;
+    std::uint64_t fetchingThread = 0;
 };
 
 /** An update check held the way its owner holds it. */
@@ -379,20 +388,17 @@ TEST_F (UpdateCheckerTest, ACheckThatHasEndedLeavesNothingBehind)
 {
     auto fetch = std::make_shared<BlockingFetch> (offerDocument ("0.9.0", "https://dl.example/r.zip"));
     fetch->release();
-
-    // Some runtimes start a helper thread of their own with a program's first thread (ThreadSanitizer's
-    // does): let that happen before counting.
-    std::thread ([] {}).join();
     const auto checkThreads = settledThreadCount();
-    const auto threadsOfTheProcess = threadsInThisProcess();
 
     auto check = startCheck (fetch);
     ASSERT_TRUE (finish (5000));
     letGo (check);
 
-    // Its thread is gone and the code was not kept loaded: a host may unload the plug-in at once.
+    // Its thread is gone, no thread was started to cancel it, and the code was not kept loaded: a host
+    // may unload the plug-in at once. Only the check's own threads are looked at: under Wine every case
+    // runs in one process, with threads of other cases and of the runtime coming and going meanwhile.
     EXPECT_EQ (UpdateChecker::threadsRunning(), checkThreads);
-    EXPECT_EQ (threadsInThisProcess(), threadsOfTheProcess);
+    EXPECT_TRUE (systemThreadEnds (fetch->fetchingThreadId(), 1000));
     EXPECT_EQ (codeKeptLoaded, 0);
     EXPECT_EQ (fetch->cancelRequestCount(), 0);
 }

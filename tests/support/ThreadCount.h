@@ -1,4 +1,0 @@
-#pragma once
-
-/** How many threads this process has now, as the operating system counts them. */
-int threadsInThisProcess();
