@@ -7,7 +7,9 @@
 #   silent-name-server-test.sh <host test program>
 set -euo pipefail
 program="$1"
-address=127.0.83.53
+# A loopback address of this run's own: two runs at once on one machine (two checkouts) would otherwise
+# share port 53 there, and one could take the other's queries.
+address="127.$((RANDOM % 200 + 20)).$((RANDOM % 250 + 1)).53"
 
 if [ "$(id -u)" -ne 0 ] || ! command -v unshare > /dev/null; then
     echo "skipped: a name server of the test's own needs root and unshare"

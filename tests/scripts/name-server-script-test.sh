@@ -64,10 +64,11 @@ for line in "${expect_output[@]}"; do
     grep -qF -- "$line" "$scratch/output.log" || fail "not said: $line"
 done
 if [ $reaches_program -eq 1 ]; then
-    grep -qxF "host-tests --gtest_filter=Vst3HostTest.ClosingTheEditorWaitsForNoNameServer with name server 127.0.83.53" \
+    grep -qxE "host-tests --gtest_filter=Vst3HostTest\.ClosingTheEditorWaitsForNoNameServer with name server 127(\.[0-9]+){2}\.53" \
         "$STANDIN_LOG" || fail "the case was not run alone with its name server"
+    address="$(sed -n 's/^host-tests .* with name server //p' "$STANDIN_LOG")"
     # What the namespace's /etc/resolv.conf says: only the silent name server, tried twice for 10 s.
-    for line in "nameserver 127.0.83.53" "options timeout:10 attempts:2"; do
+    for line in "nameserver $address" "options timeout:10 attempts:2"; do
         grep -qxF "  bound: $line" "$STANDIN_LOG" || fail "the bound resolv.conf does not say: $line"
     done
 else
