@@ -2,8 +2,8 @@
 # Runs scripts/test on a copy of the checkout's scripts, with stand-ins for apt, dpkg, cmake and xvfb-run
 # (see standins.sh), scripts/mingw-libs and scripts/test-windows, and the real ctest over build folders
 # that each hold one passing unit test, but for the one the case leaves without any. Checks that a ctest
-# run that found no test fails the whole run before the Windows checks, and that with tests everywhere
-# the run reaches them.
+# run that found no test fails the whole run before the Windows checks, that with tests everywhere the
+# run reaches them, and that each run lists the tests it skipped with the reasons they gave.
 #
 #   test-test.sh CHECKOUT CASE
 set -euo pipefail
@@ -16,8 +16,10 @@ for script in mingw-libs test-windows; do
     printf '#!/bin/sh\necho "%s" >> "$STANDIN_LOG"\n' "$script" > "$scratch/checkout/scripts/$script"
 done
 
+skips=0
 case "$case" in
     GoesOnToTheWindowsChecksWhereEveryBuildHasTests) empty="" ;;
+    ListsTheSkippedTestsWithTheirReasons) empty="" skips=1 ;;
     FailsWhereABuildHasNoTests/Release) empty=build ;;
     FailsWhereABuildHasNoTests/ThreadSanitizer) empty=build-tsan ;;
     FailsWhereABuildHasNoTests/AddressSanitizer) empty=build-asan ;;
@@ -28,6 +30,14 @@ for build in build build-tsan build-asan; do
     [ "$build" != "$empty" ] || continue
     printf 'add_test(Passes "/bin/true")\nset_tests_properties(Passes PROPERTIES LABELS unit)\n' \
         > "$scratch/checkout/$build/CTestTestfile.cmake"
+    [ $skips -eq 1 ] || continue
+    # A script that skips as the name-server test's does, and a GoogleTest case as the discovered ones do.
+    cat >> "$scratch/checkout/$build/CTestTestfile.cmake" <<'TESTS'
+add_test(ScriptSkips "/bin/sh" "-c" "echo 'skipped: no mount namespace here: Operation not permitted'; exit 77")
+set_tests_properties(ScriptSkips PROPERTIES LABELS unit SKIP_RETURN_CODE 77)
+add_test(Suite.CaseSkips "/bin/sh" "-c" "printf '%s\\n' '[ RUN      ] Suite.CaseSkips' 'Loading something' 'case.cpp:12: Skipped' 'needs an X display' '' '[  SKIPPED ] Suite.CaseSkips (0 ms)'")
+set_tests_properties(Suite.CaseSkips PROPERTIES LABELS unit SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+TESTS
 done
 
 set +e
@@ -43,6 +53,14 @@ if [ -z "$empty" ]; then
     [ $status -eq 0 ] || fail "exit $status"
     grep -qx "test-windows" "$STANDIN_LOG" || fail "the Windows checks were not reached"
     [ "$(grep -c "100% tests passed" "$scratch/output.log")" -eq 3 ] || fail "not every build's tests ran"
+    if [ $skips -eq 1 ]; then
+        for line in "  ScriptSkips: no mount namespace here: Operation not permitted" \
+                    "  Suite.CaseSkips: needs an X display"; do
+            [ "$(grep -cxF -- "$line" "$scratch/output.log")" -eq 3 ] || fail "not said after every run: $line"
+        done
+    else
+        ! grep -q "^Skipped:" "$scratch/output.log" || fail "skips listed where none were"
+    fi
 else
     [ $status -ne 0 ] || fail "it did not fail"
     ! grep -qx "test-windows" "$STANDIN_LOG" || fail "it went on to the Windows checks"
