@@ -20,16 +20,7 @@ export STANDIN_DPKG="$answer" STANDIN_CMAKE=stop
 # The Windows libraries' own build is tested by itself (mingw-libs-test.sh); here only whether it is reached.
 printf '#!/bin/sh\necho "mingw-libs" >> "$STANDIN_LOG"\n' > "$scratch/checkout/scripts/mingw-libs"
 
-set +e
-"$scratch/checkout/scripts/$script" > "$scratch/output.log" 2>&1
-status=$?
-set -e
-sed 's/^/  /' "$scratch/output.log"
-echo "calls:"
-sed 's/^/  /' "$STANDIN_LOG"
-
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+run_script "$scratch/checkout/scripts/$script"
 installs="$(grep '^apt-get .*install' "$STANDIN_LOG" || true)"
 asks_for() { [[ " $(echo $installs) " == *" $1 "* ]]; }
 

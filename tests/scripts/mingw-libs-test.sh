@@ -60,14 +60,7 @@ case "$case" in
     *) echo "unknown case $case"; exit 2 ;;
 esac
 
-set +e
-"$scratch/checkout/scripts/mingw-libs" > "$scratch/output.log" 2>&1
-status=$?
-set -e
-sed 's/^/  /' "$scratch/output.log"
-
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+run_script "$scratch/checkout/scripts/mingw-libs"
 if [ $fails -eq 1 ]; then
     [ "$status" -ne 0 ] || fail "it did not fail"
 else

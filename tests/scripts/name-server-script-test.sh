@@ -50,15 +50,7 @@ case "$case" in
         expect_status=1 reaches_program=1 ;;
     *) echo "unknown case $case"; exit 2 ;;
 esac
-set +e
-"${run[@]}" > "$scratch/output.log" 2>&1
-status=$?
-set -e
-sed 's/^/  /' "$scratch/output.log"
-echo "calls:"
-sed 's/^/  /' "$STANDIN_LOG"
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+run_script "${run[@]}"
 [ $status -eq $expect_status ] || fail "exit $status, expected $expect_status"
 for line in "${expect_output[@]}"; do
     grep -qF -- "$line" "$scratch/output.log" || fail "not said: $line"

@@ -60,15 +60,7 @@ case "$case" in
         expect_output=("No screenshot with notes playing was made: $playing is missing or empty") ;;
     *) echo "unknown case $case"; exit 2 ;;
 esac
-set +e
-"$scratch/checkout/scripts/run" > "$scratch/output.log" 2>&1
-status=$?
-set -e
-sed 's/^/  /' "$scratch/output.log"
-echo "calls:"
-sed 's/^/  /' "$STANDIN_LOG"
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+run_script "$scratch/checkout/scripts/run"
 if [ $passes -eq 1 ]; then
     [ $status -eq 0 ] || fail "exit $status"
 else

@@ -274,3 +274,19 @@ standin_scratch() {
     make_standins "$scratch/bin"
     export PATH="$scratch/bin:$PATH" STANDIN_LOG="$scratch/calls.log"
 }
+
+# run_script COMMAND...: runs it with its output in $scratch/output.log, sets status to its exit status, and
+# shows the output and the stand-ins' record of calls.
+run_script() {
+    set +e
+    "$@" > "$scratch/output.log" 2>&1
+    status=$?
+    set -e
+    sed 's/^/  /' "$scratch/output.log"
+    echo "calls:"
+    sed 's/^/  /' "$STANDIN_LOG"
+}
+
+# fail MESSAGE: says that a check failed and counts it in failures.
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }

@@ -40,15 +40,7 @@ set_tests_properties(Suite.CaseSkips PROPERTIES LABELS unit SKIP_REGULAR_EXPRESS
 TESTS
 done
 
-set +e
-"$scratch/checkout/scripts/test" > "$scratch/output.log" 2>&1
-status=$?
-set -e
-sed 's/^/  /' "$scratch/output.log"
-echo "calls:"
-sed 's/^/  /' "$STANDIN_LOG"
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+run_script "$scratch/checkout/scripts/test"
 if [ -z "$empty" ]; then
     [ $status -eq 0 ] || fail "exit $status"
     grep -qx "test-windows" "$STANDIN_LOG" || fail "the Windows checks were not reached"

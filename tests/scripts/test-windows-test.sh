@@ -47,15 +47,7 @@ case "$case" in
         passes=0 expect_output=("No tests were found" "Windows checks failed: the tests under Wine") ;;
     *) echo "unknown case $case"; exit 2 ;;
 esac
-set +e
-"$scratch/checkout/scripts/test-windows" > "$scratch/output.log" 2>&1
-status=$?
-set -e
-sed 's/^/  /' "$scratch/output.log"
-echo "calls:"
-sed 's/^/  /' "$STANDIN_LOG"
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+run_script "$scratch/checkout/scripts/test-windows"
 if [ $passes -eq 1 ]; then
     [ $status -eq 0 ] || fail "exit $status"
     grep -qx "Windows checks passed" "$scratch/output.log" || fail "the checks did not pass"
