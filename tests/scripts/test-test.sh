@@ -31,12 +31,13 @@ for build in build build-tsan build-asan; do
     printf 'add_test(Passes "/bin/true")\nset_tests_properties(Passes PROPERTIES LABELS unit)\n' \
         > "$scratch/checkout/$build/CTestTestfile.cmake"
     [ $skips -eq 1 ] || continue
-    # A script that skips as the name-server test's does, and a GoogleTest case as the discovered ones do.
+    # A script that skips as the name-server test's does, and a parameterised GoogleTest case as the
+    # discovered ones do, its name going on with its parameter.
     cat >> "$scratch/checkout/$build/CTestTestfile.cmake" <<'TESTS'
 add_test(ScriptSkips "/bin/sh" "-c" "echo 'skipped: no mount namespace here: Operation not permitted'; exit 77")
 set_tests_properties(ScriptSkips PROPERTIES LABELS unit SKIP_RETURN_CODE 77)
-add_test(Suite.CaseSkips "/bin/sh" "-c" "printf '%s\\n' '[ RUN      ] Suite.CaseSkips' 'Loading something' 'case.cpp:12: Skipped' 'needs an X display' '' '[  SKIPPED ] Suite.CaseSkips (0 ms)'")
-set_tests_properties(Suite.CaseSkips PROPERTIES LABELS unit SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+add_test([=[Cases/Suite.CaseSkips/Wide  # GetParam() = Wide]=] "/bin/sh" "-c" "printf '%s\\n' '[ RUN      ] Cases/Suite.CaseSkips/Wide' 'Loading something' 'case.cpp:12: Skipped' 'needs an X display' '' '[  SKIPPED ] Cases/Suite.CaseSkips/Wide (0 ms)'")
+set_tests_properties([=[Cases/Suite.CaseSkips/Wide  # GetParam() = Wide]=] PROPERTIES LABELS unit SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 TESTS
 done
 
@@ -47,7 +48,7 @@ if [ -z "$empty" ]; then
     [ "$(grep -c "100% tests passed" "$scratch/output.log")" -eq 3 ] || fail "not every build's tests ran"
     if [ $skips -eq 1 ]; then
         for line in "  ScriptSkips: no mount namespace here: Operation not permitted" \
-                    "  Suite.CaseSkips: needs an X display"; do
+                    "  Cases/Suite.CaseSkips/Wide: needs an X display"; do
             [ "$(grep -cxF -- "$line" "$scratch/output.log")" -eq 3 ] || fail "not said after every run: $line"
         done
     else
