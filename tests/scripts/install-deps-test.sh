@@ -16,7 +16,6 @@ source "$(dirname "$0")/standins.sh"
 standin_scratch "$checkout"
 export STANDIN_DPKG="$answer" STANDIN_CMAKE=stop
 [ "$user" = root ] && export STANDIN_UID=0 || export STANDIN_UID=1000
-: > "$STANDIN_LOG"
 # The Windows libraries' own build is tested by itself (mingw-libs-test.sh); here only whether it is reached.
 printf '#!/bin/sh\necho "mingw-libs" >> "$STANDIN_LOG"\n' > "$scratch/checkout/scripts/mingw-libs"
 

@@ -11,7 +11,6 @@ source "$(dirname "$0")/standins.sh"
 
 standin_scratch "$checkout"
 export STANDIN_CMAKE=build STANDIN_DPKG=unknown
-: > "$STANDIN_LOG"
 
 installed="libpng-dev=libpng1.6=1.6.39-2+deb12u4 libjpeg62-turbo-dev=libjpeg-turbo=1:2.1.5-2"
 offered="libpng1.6=1.6.39-2+deb12u4 libpng1.6=1.6.39-2+deb12u6 libjpeg-turbo=1:2.1.5-2"

@@ -10,7 +10,6 @@ set -euo pipefail
 checkout="$1" case="$2"
 source "$(dirname "$0")/standins.sh"
 standin_scratch "$checkout"
-: > "$STANDIN_LOG"
 cat > "$scratch/host-tests" <<'PROGRAM'
 #!/usr/bin/env bash
 echo "host-tests $* with name server ${REBOUNDA_SILENT_NAME_SERVER:-none}" >> "$STANDIN_LOG"

@@ -12,7 +12,6 @@ source "$(dirname "$0")/standins.sh"
 standin_scratch "$checkout"
 export STANDIN_DPKG=installed STANDIN_CMAKE=build
 unset DISPLAY
-: > "$STANDIN_LOG"
 
 artefacts="$scratch/checkout/build/Rebounda_artefacts/Release"
 mkdir -p "$artefacts/VST3/Rebounda.vst3/Contents/x86_64-linux" "$artefacts/Standalone" "$scratch/checkout/build/tests"

@@ -264,7 +264,8 @@ path_without() {
 }
 
 # standin_scratch CHECKOUT: a scratch folder (in $scratch, removed when the test ends) holding the home
-# folder, a copy of the scripts and the stand-ins, which go first in PATH and record into $STANDIN_LOG.
+# folder, a copy of the scripts and the stand-ins, which go first in PATH and record into $STANDIN_LOG,
+# empty at first.
 standin_scratch() {
     scratch="$(mktemp -d)"
     trap 'rm -rf "$scratch"' EXIT
@@ -273,6 +274,7 @@ standin_scratch() {
     copy_scripts "$1" "$scratch/checkout"
     make_standins "$scratch/bin"
     export PATH="$scratch/bin:$PATH" STANDIN_LOG="$scratch/calls.log"
+    : > "$STANDIN_LOG"
 }
 
 # run_script COMMAND...: runs it with its output in $scratch/output.log, sets status to its exit status, and

@@ -11,7 +11,6 @@ checkout="$1" case="$2"
 source "$(dirname "$0")/standins.sh"
 standin_scratch "$checkout"
 export STANDIN_DPKG=installed STANDIN_CMAKE=build
-: > "$STANDIN_LOG"
 for script in mingw-libs test-windows; do
     printf '#!/bin/sh\necho "%s" >> "$STANDIN_LOG"\n' "$script" > "$scratch/checkout/scripts/$script"
 done

@@ -10,7 +10,6 @@ set -euo pipefail
 checkout="$1" case="$2"
 source "$(dirname "$0")/standins.sh"
 standin_scratch "$checkout"
-: > "$STANDIN_LOG"
 
 # What the Windows build leaves for ctest: a test that records the volume it is given, as a test program
 # under Wine would see it, or, built with its tests off, no test at all.
