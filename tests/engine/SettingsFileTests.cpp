@@ -3,6 +3,7 @@
 #include "engine/ScopedFileLock.h"
 #include "engine/SettingsFile.h"
 #include "support/ScopedFullDisk.h"
+#include "support/StringArrayPrinter.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,19 @@ protected:
     ScopedTestHome home;
     juce::File expectedFile = home.getFolder().getChildFile (".config/Brightfold/Rebounda/Rebounda.settings");
 };
+
+/** The names of the files, sorted: a folder lists its files in an order of its file system's own (ext4's
+    depends on a seed each file system is made with). */
+juce::StringArray sortedNames (const juce::Array<juce::File>& files)
+{
+    juce::StringArray names;
+
+    for (const auto& file : files)
+        names.add (file.getFileName());
+
+    names.sort (false);
+    return names;
+}
 } // namespace
 
 TEST_F (SettingsFileTest, AMissingFileGivesTheDefaultsAndIsNotCreatedByReading)
@@ -219,8 +233,8 @@ TEST_F (SettingsFileTest, ASaveOnAFullDiskLeavesTheFileAsItWasAndTheValueWaitsFo
 
     // Not cut short, and no temporary file left behind: the file and its lock file only.
     EXPECT_EQ (expectedFile.loadFileAsString(), before);
-    EXPECT_EQ (expectedFile.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*"),
-               (juce::Array<juce::File> { expectedFile, ScopedFileLock::getLockFile (expectedFile) }));
+    EXPECT_EQ (sortedNames (expectedFile.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*")),
+               sortedNames ({ expectedFile, ScopedFileLock::getLockFile (expectedFile) }));
     EXPECT_EQ (SettingsFile::readValue (settings, SettingsFile::selectedUiColourKey, {}), "ffff7f50");
 
     SettingsFile::setValueAndSave (settings, SettingsFile::allowedMidiChannelMaskKey, 3);
