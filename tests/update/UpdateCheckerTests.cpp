@@ -3,7 +3,7 @@
 
 #include "support/LocalHttpServer.h"
 #include "support/TestEnvironment.h"
-#include "support/SystemThreads.h"
+#include "support/SystemThread.h"
 
 #include <juce_events/juce_events.h>
 
@@ -76,7 +76,7 @@ public:
     std::optional<juce::String> fetch() override
     {
         std::unique_lock<std::mutex> lock (mutex);
-        fetchingThread = currentSystemThreadId();
+        fetchingThread = SystemThread::current();
         started = true;
         changed.notify_all();
         changed.wait (lock, [this] { return released; });
@@ -111,11 +111,11 @@ public:
         return cancelRequests;
     }
 
-    /** The system's number of the thread that ran the fetch. */
-    std::uint64_t fetchingThreadId()
+    /** Whether the thread that ran the fetch has ended, or ends within the time given. */
+    bool fetchingThreadEnds (int timeoutMilliseconds)
     {
         const std::lock_guard<std::mutex> lock (mutex);
-        return fetchingThread;
+        return fetchingThread.endsWithin (timeoutMilliseconds);
     }
 
 private:
@@ -125,7 +125,7 @@ private:
     std::condition_variable changed;
     bool started = false, released = false;
     int cancelRequests = 0;
-    std::uint64_t fetchingThread = 0;
+    SystemThread fetchingThread;
 };
 
 /** An update check held the way its owner holds it. */
@@ -398,7 +398,7 @@ TEST_F (UpdateCheckerTest, ACheckThatHasEndedLeavesNothingBehind)
     // may unload the plug-in at once. Only the check's own threads are looked at: under Wine every case
     // runs in one process, with threads of other cases and of the runtime coming and going meanwhile.
     EXPECT_EQ (UpdateChecker::threadsRunning(), checkThreads);
-    EXPECT_TRUE (systemThreadEnds (fetch->fetchingThreadId(), 1000));
+    EXPECT_TRUE (fetch->fetchingThreadEnds (1000));
     EXPECT_EQ (codeKeptLoaded, 0);
     EXPECT_EQ (fetch->cancelRequestCount(), 0);
 }
