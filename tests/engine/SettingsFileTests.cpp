@@ -2,6 +2,7 @@
 #include "engine/PresetFolder.h"
 #include "engine/ScopedFileLock.h"
 #include "engine/SettingsFile.h"
+#include "support/Deadline.h"
 #include "support/ScopedFullDisk.h"
 #include "support/StringArrayPrinter.h"
 #include "support/TestEnvironment.h"
@@ -299,11 +300,11 @@ public:
     /** Waits until every saver has started, then lets them all begin. */
     bool startTogether()
     {
-        const auto giveUpAt = juce::Time::getMillisecondCounter() + 60000;
+        const Deadline giveUp (60000);
 
         while (! allReady())
         {
-            if (juce::Time::getMillisecondCounter() > giveUpAt || anyEnded())
+            if (giveUp.hasPassed() || anyEnded())
                 return false;
 
             juce::Thread::sleep (5);
@@ -471,8 +472,7 @@ public:
                                                  juce::String (holdMilliseconds < 0 ? 30000 : holdMilliseconds) }))
             return;
 
-        for (const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
-             ! held.exists() && process.isRunning() && juce::Time::getMillisecondCounter() < giveUpAt;)
+        for (const Deadline giveUp (10000); ! held.exists() && process.isRunning() && ! giveUp.hasPassed();)
             juce::Thread::sleep (1);
 
         locked = held.loadFileAsString() == "locked";

@@ -4,6 +4,7 @@
 #define REBOUNDA_TESTS_USE_X11 1
 #endif
 #include "support/DisplayForTests.h"
+#include "support/Deadline.h"
 
 #include <cstdlib>
 
@@ -61,11 +62,11 @@ void DisplayForTests::pumpMessages (int milliseconds)
 
 bool DisplayForTests::pumpUntil (const std::function<bool()>& condition, int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    const Deadline deadline (timeoutMs);
 
     while (! condition())
     {
-        if (juce::Time::getMillisecondCounter() > end)
+        if (deadline.hasPassed())
             return false;
 
         pumpMessages (10);

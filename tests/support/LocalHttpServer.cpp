@@ -5,6 +5,7 @@
 #endif
 
 #include "support/LocalHttpServer.h"
+#include "support/Deadline.h"
 
 #include <cerrno>
 #include <limits>
@@ -97,11 +98,11 @@ juce::String LocalHttpServer::lastRequestLine() const
 
 bool LocalHttpServer::waitForRequests (int count, int timeoutMs) const
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    const Deadline deadline (timeoutMs);
 
     while (requests.load() < count)
     {
-        if (juce::Time::getMillisecondCounter() > deadline)
+        if (deadline.hasPassed())
             return false;
 
         juce::Thread::sleep (5);

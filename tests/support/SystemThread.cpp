@@ -1,4 +1,5 @@
 #include "support/SystemThread.h"
+#include "support/Deadline.h"
 
 #include <juce_core/juce_core.h>
 
@@ -71,11 +72,11 @@ bool SystemThread::endsWithin (int timeoutMilliseconds) const
 #if JUCE_WINDOWS
     return WaitForSingleObject (handle, (DWORD) timeoutMilliseconds) == WAIT_OBJECT_0;
 #else
-    const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+    const Deadline giveUp (timeoutMilliseconds);
 
     while (faccessat (folder, "stat", F_OK, 0) == 0)
     {
-        if (juce::Time::getMillisecondCounter() >= giveUpAt)
+        if (giveUp.hasPassed())
             return false;
 
         juce::Thread::sleep (1);

@@ -20,6 +20,7 @@
 #include "engine/ScopedFileLock.h"
 #include "engine/SettingsFile.h"
 #include "engine/SharedPropertiesFile.h"
+#include "support/Deadline.h"
 
 #include <juce_events/juce_events.h>
 
@@ -42,11 +43,11 @@ const char* describe (ScopedFileLock::Outcome outcome)
 /** Waits for the file to appear; false after the time given. */
 bool waitFor (const juce::File& file, int milliseconds)
 {
-    const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    const Deadline giveUp (milliseconds);
 
     while (! file.exists())
     {
-        if (juce::Time::getMillisecondCounter() > giveUpAt)
+        if (giveUp.hasPassed())
             return false;
 
         juce::Thread::sleep (1);

@@ -4,6 +4,8 @@
 #include "ui/ComponentSnapshot.h"
 #include "ui/SyntheticMouse.h"
 
+#include "support/Deadline.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -238,9 +240,9 @@ TEST_F (PatternBuilderTest, TheRealTimerRemovesAHeldNoteBeforeTheRelease)
     builder.setPattern ({ 0, 4, 7 });
     mouse.down (dot (2, 7));
 
-    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    const Deadline deadline (5000);
 
-    while (changes == 0 && juce::Time::getMillisecondCounter() < deadline)
+    while (changes == 0 && ! deadline.hasPassed())
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     EXPECT_EQ (builder.getPattern(), (Steps { 0, 4 }));
