@@ -40,7 +40,10 @@ Events playRandomPerformance (EngineHarness& engine, unsigned seed)
         {
             const auto channel = 1 + (int) (random() % 2);
             const auto key = 48 + (int) (random() % 24);
-            input.push_back (E::noteOn (channel, key, 1 + (int) (random() % 127u), (int) (random() % (unsigned) engine.blockSize)));
+            // Drawn one by one: the order in which a call's arguments are worked out is the compiler's.
+            const auto velocity = 1 + (int) (random() % 127u);
+            const auto sample = (int) (random() % (unsigned) engine.blockSize);
+            input.push_back (E::noteOn (channel, key, velocity, sample));
             held.insert ({ channel, key });
         }
 

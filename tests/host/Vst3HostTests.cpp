@@ -292,7 +292,10 @@ TEST_F (Vst3HostTest, EveryNoteEndsOnceTheKeysAreReleased)
         if (random.nextInt (100) < 20)
         {
             const auto key = 48 + random.nextInt (24);
-            input.push_back (MidiEvent::noteOn (1, key, 1 + random.nextInt (127), random.nextInt (128)));
+            // Drawn one by one: the order in which a call's arguments are worked out is the compiler's.
+            const auto velocity = 1 + random.nextInt (127);
+            const auto sample = random.nextInt (128);
+            input.push_back (MidiEvent::noteOn (1, key, velocity, sample));
             held.push_back (key);
         }
 
