@@ -633,7 +633,8 @@ TEST_F (Vst3HostTest, ClosingTheEditorWaitsForNoNameServer)
     const auto closingMs = juce::Time::getMillisecondCounterHiRes() - start;
 
     // Closing gives a running check 100 ms; a close that waited for the resolver would take the 20 s
-    // its two 10 s tries last (silent-name-server-test.sh sets them). 5 s tells the two apart even on
-    // a busy machine.
-    EXPECT_LT (closingMs, 5000.0);
+    // its two 10 s tries last (silent-name-server-test.sh sets them), and one that waited for the
+    // check's own 5 s connection time-out (a network layer that gives up then without its resolver)
+    // just under 5 s. A correct close takes about half a second on a busy machine: 2 s tells it from both.
+    EXPECT_LT (closingMs, 2000.0);
 }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs the host test that closes the editor during an update check, with a name server that never
 # answers: in a mount namespace of its own, /etc/resolv.conf names an address on which the test itself
-# takes the queries and answers none. Needs root (for the namespace and port 53) and the right to make
-# a mount namespace and bind a file in it, which a container gives root only with CAP_SYS_ADMIN; skips
-# (77) saying which is missing.
+# takes the queries and answers none, and /etc/nsswitch.conf has host names looked up there alone.
+# Needs root (for the namespace and port 53) and the right to make a mount namespace and bind a file in
+# it, which a container gives root only with CAP_SYS_ADMIN; skips (77) saying which is missing.
 #   silent-name-server-test.sh <host test program>
 set -euo pipefail
 program="$1"
@@ -16,11 +16,14 @@ if [ "$(id -u)" -ne 0 ] || ! command -v unshare > /dev/null; then
     exit 77
 fi
 
-conf="$(mktemp)"
-trap 'rm -f "$conf"' EXIT
+conf="$(mktemp)" nsswitch="$(mktemp)"
+trap 'rm -f "$conf" "$nsswitch"' EXIT
 # Each try waits 10 s, twice: a close that waited for the resolver would take some 20 s, which no busy
 # machine's correct close comes near.
 printf 'nameserver %s\noptions timeout:10 attempts:2\n' "$address" > "$conf"
+# Host names are looked up by that name server alone, whatever else the machine asks first (its hosts
+# file, systemd-resolved, mDNS); its other name services stay as they are.
+{ grep -v '^[[:space:]]*hosts:' /etc/nsswitch.conf 2> /dev/null || true; echo "hosts: dns"; } > "$nsswitch"
 
 # Root in a container without CAP_SYS_ADMIN (Docker's and Podman's default) may make neither the
 # namespace nor the bind mount in it. Tried alone first, so that only that skips, and a fault of the
@@ -30,5 +33,7 @@ if ! refusal="$(unshare -m sh -c 'mount --bind "$1" /etc/resolv.conf' _ "$conf" 
     exit 77
 fi
 
-unshare -m sh -c 'mount --bind "$1" /etc/resolv.conf && exec env REBOUNDA_SILENT_NAME_SERVER="$2" "$3" \
-    --gtest_filter=Vst3HostTest.ClosingTheEditorWaitsForNoNameServer' _ "$conf" "$address" "$program"
+# The resolver's options come from the bound file alone, not from variables of the caller's.
+unshare -m sh -c 'mount --bind "$1" /etc/resolv.conf && { [ ! -e /etc/nsswitch.conf ] || mount --bind "$2" /etc/nsswitch.conf; } \
+    && exec env -u RES_OPTIONS -u LOCALDOMAIN -u HOSTALIASES REBOUNDA_SILENT_NAME_SERVER="$3" "$4" \
+    --gtest_filter=Vst3HostTest.ClosingTheEditorWaitsForNoNameServer' _ "$conf" "$nsswitch" "$address" "$program"

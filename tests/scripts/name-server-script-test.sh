@@ -58,9 +58,12 @@ if [ $reaches_program -eq 1 ]; then
     grep -qxE "host-tests --gtest_filter=Vst3HostTest\.ClosingTheEditorWaitsForNoNameServer with name server 127(\.[0-9]+){2}\.53" \
         "$STANDIN_LOG" || fail "the case was not run alone with its name server"
     address="$(sed -n 's/^host-tests .* with name server //p' "$STANDIN_LOG")"
-    # What the namespace's /etc/resolv.conf says: only the silent name server, tried twice for 10 s.
-    for line in "nameserver $address" "options timeout:10 attempts:2"; do
-        grep -qxF "  bound: $line" "$STANDIN_LOG" || fail "the bound resolv.conf does not say: $line"
+    # What the namespace's /etc/resolv.conf says: only the silent name server, tried twice for 10 s; and
+    # its /etc/nsswitch.conf, where the machine has one, that host names are asked of it alone.
+    expect_bound=("nameserver $address" "options timeout:10 attempts:2")
+    [ ! -e /etc/nsswitch.conf ] || expect_bound+=("hosts: dns")
+    for line in "${expect_bound[@]}"; do
+        grep -qxF "  bound: $line" "$STANDIN_LOG" || fail "no bound file says: $line"
     done
 else
     ! grep -q '^host-tests' "$STANDIN_LOG" || fail "the case was run"
