@@ -70,6 +70,14 @@ void isolateHome()
     pointUserFoldersAt (testHome());
 }
 
+/** The tests ask servers of their own on the loopback address, or a name server of their own: a proxy
+    that the machine names (curl and WinINet both read these) would take those requests elsewhere. */
+void bypassTheMachinesProxy()
+{
+    for (const auto* name : { "http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY" })
+        unsetEnvironmentVariable (name);
+}
+
 class JuceEnvironment final : public ::testing::Environment
 {
 public:
@@ -198,6 +206,7 @@ int main (int argc, char** argv)
 #endif
 
     isolateHome();
+    bypassTheMachinesProxy();
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
     const auto result = RUN_ALL_TESTS();
