@@ -1,7 +1,7 @@
 # Sourced by the tests of the scripts: stand-ins for the commands through which the scripts change the
 # machine or reach the network (apt-get, apt-cache, dpkg-query, sudo, id, unshare, mount), for cmake, and
 # for the display and Wine (xvfb-run, which runs its command on no display of its own; import; wineboot,
-# wine and wineserver, which do nothing; x86_64-w64-mingw32-objdump, which finds only system DLLs). They
+# wine and wineserver, which do nothing; x86_64-w64-mingw32-objdump, which finds the DLLs it is told). They
 # record every call in $STANDIN_LOG and answer as the STANDIN_* variables say; the real apt is never run,
 # nor anything mounted.
 #
@@ -20,6 +20,8 @@
 #                         as "  bound: LINE") or the message with which it fails
 #   STANDIN_IMPORT        picture (the default: writes a file that stands for one), empty (writes an empty
 #                         file) or the message with which it fails, writing nothing
+#   STANDIN_DLLS          the DLLs that objdump finds imported (default: "KERNEL32.dll msvcrt.dll"); it
+#                         names them in French where LANGUAGE=fr and the locale is not C, as the real one does
 
 # make_standins FOLDER: writes the stand-ins into FOLDER, which goes first in PATH.
 make_standins() {
@@ -233,7 +235,11 @@ STANDIN
     cat > "$bin/x86_64-w64-mingw32-objdump" <<'STANDIN'
 #!/usr/bin/env bash
 echo "objdump $*" >> "$STANDIN_LOG"
-printf '\tDLL Name: KERNEL32.dll\n\tDLL Name: msvcrt.dll\n'
+label="DLL Name"
+[ "${LANGUAGE:-}" != fr ] || [ "${LC_ALL:-}" = C ] || label="Nom DLL"
+for dll in ${STANDIN_DLLS:-KERNEL32.dll msvcrt.dll}; do
+    printf '\t%s: %s\n' "$label" "$dll"
+done
 STANDIN
 
     chmod +x "$bin"/*

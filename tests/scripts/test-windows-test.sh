@@ -2,8 +2,8 @@
 # Runs scripts/test-windows on a copy of the checkout's scripts whose scripts/build-windows is a stand-in,
 # with stand-ins for id, sudo, mount, the display and Wine (see standins.sh) and the real ctest over the
 # build-windows folder the stand-in leaves: one test that records the test volume it is given, or none.
-# Checks that the test volume is mounted as root, that where it cannot be the run says why and goes on, and
-# that a run that found no test fails.
+# Checks that the test volume is mounted as root, that where it cannot be the run says why and goes on, that
+# a run that found no test fails, and that a DLL Windows lacks is found whatever language objdump speaks.
 #
 #   test-windows-test.sh CHECKOUT CASE
 set -euo pipefail
@@ -44,6 +44,10 @@ case "$case" in
     FailsWhereTheWindowsBuildHasNoTests)
         export STANDIN_UID=0 STANDIN_WINDOWS_TESTS=0
         passes=0 expect_output=("No tests were found" "Windows checks failed: the tests under Wine") ;;
+    FindsADllWindowsLacksInTheUsersLanguageToo)
+        # objdump speaks the user's language; the DLLs it names must be read all the same.
+        export STANDIN_UID=0 LANGUAGE=fr STANDIN_DLLS="KERNEL32.dll libstdc++-6.dll"
+        passes=0 expect_output=("needs libstdc++-6.dll, which Windows does not have") ;;
     *) echo "unknown case $case"; exit 2 ;;
 esac
 run_script "$scratch/checkout/scripts/test-windows"
