@@ -72,6 +72,9 @@ fetched="$(grep -E '^apt-get( -[^ ]+)* source ' "$STANDIN_LOG" | awk '{ print $N
 [ "$(echo $fetched)" = "${expect_fetched[*]:-$(echo $fetched)}" ] \
     || fail "fetched $(echo $fetched), expected ${expect_fetched[*]}"
 if [ $fails -eq 0 ]; then
+    # The source entries it read from: the Debian entry of apt's configuration (standins.sh), as deb-src.
+    grep -qx "URIs: http://deb.debian.org/debian" "$scratch/checkout/build-windows-deps/apt/sources.list.d/debian.sources" \
+        || fail "the source entries are not those of apt's configuration"
     grep -q "^Windows libraries ready" "$scratch/output.log" || fail "the libraries were not finished"
     [ -f "$scratch/checkout/build-windows-deps/prefix/include/jpegint.h" ] || fail "jpegint.h not installed"
 fi

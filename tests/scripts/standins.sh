@@ -270,8 +270,8 @@ path_without() {
 }
 
 # standin_scratch CHECKOUT: a scratch folder (in $scratch, removed when the test ends) holding the home
-# folder, a copy of the scripts and the stand-ins, which go first in PATH and record into $STANDIN_LOG,
-# empty at first.
+# folder, apt's configuration (APT_CONFIG), a copy of the scripts and the stand-ins, which go first in PATH
+# and record into $STANDIN_LOG, empty at first.
 standin_scratch() {
     scratch="$(mktemp -d)"
     trap 'rm -rf "$scratch"' EXIT
@@ -281,6 +281,13 @@ standin_scratch() {
     make_standins "$scratch/bin"
     export PATH="$scratch/bin:$PATH" STANDIN_LOG="$scratch/calls.log"
     : > "$STANDIN_LOG"
+    # apt's configuration, as a fresh Debian 12 machine's (one entry of Debian's own), instead of this
+    # machine's: what its entries name differs from machine to machine.
+    mkdir -p "$scratch/apt/apt.conf.d" "$scratch/apt/preferences.d" "$scratch/apt/sources.list.d"
+    printf 'Dir::Etc "%s/apt/";\n' "$scratch" > "$scratch/apt/apt.conf"
+    printf 'Types: deb\nURIs: http://deb.debian.org/debian\nSuites: bookworm bookworm-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+        > "$scratch/apt/sources.list.d/debian.sources"
+    export APT_CONFIG="$scratch/apt/apt.conf"
 }
 
 # run_script COMMAND...: runs it with its output in $scratch/output.log, sets status to its exit status, and
