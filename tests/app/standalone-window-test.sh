@@ -44,6 +44,8 @@ for number in $(shuf -i 200-999 -n 20); do
         export DISPLAY=":$number"
         break
     fi
+    # A server still starting after that long is given up on, not waited for.
+    kill "$server" 2> /dev/null || true
     wait "$server" 2> /dev/null || true
     server=""
 done
@@ -87,16 +89,35 @@ capture() {
     echo "picture in $1"
 }
 
-# Fails unless the picture's pixel at editor point (px, py) is within 10 of the colour r g b.
-expect_pixel() {
-    local picture="$1" px=$(( left + $2 )) py=$(( top + $3 )) what="$7" r g b
+# Whether the picture's pixel at editor point (px, py) is within 10 of the colour r g b; the pixel's
+# colour is left in seen.
+pixel_matches() {
+    local picture="$1" px=$(( left + $2 )) py=$(( top + $3 )) r g b
     read -r r g b < <(convert "$picture" -format \
         "%[fx:int(255*p{$px,$py}.r)] %[fx:int(255*p{$px,$py}.g)] %[fx:int(255*p{$px,$py}.b)]\n" info:)
-    echo "$what: $r $g $b"
+    seen="$r $g $b"
     for pair in "$r $4" "$g $5" "$b $6"; do
         set -- $pair
-        [ $(( $1 > $2 ? $1 - $2 : $2 - $1 )) -le 10 ] || { echo "$what is not drawn where expected"; exit 1; }
+        [ $(( $1 > $2 ? $1 - $2 : $2 - $1 )) -le 10 ] || return 1
     done
+}
+
+# Fails unless the picture's pixel at editor point (px, py) is within 10 of the colour r g b.
+expect_pixel() {
+    local what="$7"
+    pixel_matches "$@" || { echo "$what: $seen"; echo "$what is not drawn where expected"; exit 1; }
+    echo "$what: $seen"
+}
+
+# Takes the picture until its pixel at editor point (px, py) is within 10 of the colour r g b: how soon
+# the app has drawn depends on the machine and how busy it is. Fails when it is not so after 20 s.
+capture_showing() {
+    local give_up=$(( SECONDS + 20 ))
+    while capture "$1" && ! pixel_matches "$@"; do
+        [ $SECONDS -lt $give_up ] || break
+        sleep 0.5
+    done
+    expect_pixel "$@"
 }
 
 # Clicks an editor point with the mouse.
@@ -105,9 +126,8 @@ click() {
     sleep 1
 }
 
-capture "$shot"
 # A handle's middle: the accent colour 0xff20b2aa at alpha 0.4 over black.
-expect_pixel "$shot" 343 575 13 71 68 "the bottom-left wall handle"
+capture_showing "$shot" 343 575 13 71 68 "the bottom-left wall handle"
 
 if [ ${#launcher[@]} -gt 0 ]; then
     # Under Wine without a window manager, the clicks xdotool sends do not reach the app's window
@@ -117,12 +137,10 @@ if [ ${#launcher[@]} -gt 0 ]; then
 fi
 
 click 88 15 # Colours
-capture "${shot%.png}-palette.png"
-expect_pixel "${shot%.png}-palette.png" 56 81 32 178 170 "the palette's first swatch (lightseagreen)"
+capture_showing "${shot%.png}-palette.png" 56 81 32 178 170 "the palette's first swatch (lightseagreen)"
 expect_pixel "${shot%.png}-palette.png" 344 297 255 255 255 "the palette's last swatch (white)"
 
 click 400 500 # outside the palette, which closes it
 click 689 15  # the preset name
-capture "${shot%.png}-presets.png"
 # The first tile, "Slow Down" (deepskyblue), left of its name.
-expect_pixel "${shot%.png}-presets.png" 66 136 0 185 247 "the preset browser's first tile"
+capture_showing "${shot%.png}-presets.png" 66 136 0 185 247 "the preset browser's first tile"
