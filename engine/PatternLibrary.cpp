@@ -3,6 +3,7 @@
 #include "engine/AtomicFileWriter.h"
 #include "engine/FactoryContent.h"
 #include "engine/PresetFolder.h"
+#include "engine/SharedFolder.h"
 
 #include <limits>
 
@@ -211,7 +212,7 @@ bool PatternLibrary::writeEntries (const std::vector<PatternEntry>& toWrite, Fil
         child->setAttribute ("steps", formatPatternSteps (entry.steps));
     }
 
-    file.getParentDirectory().createDirectory();
+    SharedFolder::create (file.getParentDirectory());
 
     if (onDisk != FileState::notALibrary)
         return AtomicFileWriter::writeXml (root, file);

@@ -1,6 +1,7 @@
 #include "engine/PresetFolder.h"
 
 #include "engine/ApplicationDataFolder.h"
+#include "engine/SharedFolder.h"
 
 juce::File PresetFolder::get()
 {
@@ -16,7 +17,7 @@ bool PresetFolder::create (const juce::File& folder)
     if (folder.isDirectory())
         return true;
 
-    const auto result = folder.createDirectory();
+    const auto result = SharedFolder::create (folder);
 
     if (result.wasOk() && folder.isDirectory())
         return true;

@@ -1,5 +1,7 @@
 #include "engine/ScopedFileLock.h"
 
+#include "engine/SharedFolder.h"
+
 #if JUCE_WINDOWS
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -157,7 +159,7 @@ ScopedFileLock::ScopedFileLock (const juce::File& file, int timeoutMilliseconds)
 
     // The lock file lies in the file's folder, which the first save of all makes.
     const auto lockFile = getLockFile (file);
-    lockFile.getParentDirectory().createDirectory();
+    SharedFolder::create (lockFile.getParentDirectory());
     systemLock = std::make_unique<SystemLock> (lockFile);
 
     for (;;)

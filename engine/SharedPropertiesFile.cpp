@@ -2,6 +2,7 @@
 
 #include "engine/AtomicFileWriter.h"
 #include "engine/ScopedFileLock.h"
+#include "engine/SharedFolder.h"
 
 SharedPropertiesFile::SharedPropertiesFile (const juce::File& fileToUse, const Options& optionsToUse)
     : juce::PropertiesFile (fileToUse, optionsToUse)
@@ -76,7 +77,7 @@ bool SharedPropertiesFile::write()
 {
     const auto& target = getFile();
 
-    if (target == juce::File() || target.isDirectory() || ! target.getParentDirectory().createDirectory())
+    if (target == juce::File() || target.isDirectory() || SharedFolder::create (target.getParentDirectory()).failed())
         return false;
 
     // The framework's properties-file layout, so that either reader reads it.
