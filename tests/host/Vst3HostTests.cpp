@@ -1,5 +1,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "support/Deadline.h"
 #include "support/DisplayForTests.h"
 #include "support/MidiEvents.h"
 
@@ -618,9 +619,9 @@ TEST_F (Vst3HostTest, ClosingTheEditorWaitsForNoNameServer)
     editor->setVisible (true);
 
     // The editor's first tick starts the update check, which asks for the maker's host.
-    const auto askedAt = juce::Time::getMillisecondCounter();
+    const Deadline giveUp (5000);
 
-    while (nameServer.queryCount() == 0 && juce::Time::getMillisecondCounter() - askedAt < 5000)
+    while (nameServer.queryCount() == 0 && ! giveUp.hasPassed())
         DisplayForTests::pumpMessages (10);
 
     ASSERT_GT (nameServer.queryCount(), 0) << "the update check never asked the name server";

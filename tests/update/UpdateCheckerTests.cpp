@@ -1,6 +1,7 @@
 #include "update/UpdateChecker.h"
 #include "update/WebVersionFetch.h"
 
+#include "support/Deadline.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestEnvironment.h"
 #include "support/SystemThread.h"
@@ -161,11 +162,11 @@ protected:
     /** Whether the threads this test started have all ended by themselves within the time given. */
     bool waitForItsThreads (int timeoutMs) const
     {
-        const auto start = juce::Time::getMillisecondCounter();
+        const Deadline deadline (timeoutMs);
 
         while (UpdateChecker::threadsRunning() > threadsBefore)
         {
-            if (millisecondsSince (start) > (juce::uint32) timeoutMs)
+            if (deadline.hasPassed())
                 return false;
 
             juce::Thread::sleep (5);
@@ -178,9 +179,9 @@ protected:
         what it posted. Returns whether it ended in time. */
     bool finish (int timeoutMs) const
     {
-        const auto start = juce::Time::getMillisecondCounter();
+        const Deadline deadline (timeoutMs);
 
-        while (UpdateChecker::threadsRunning() > threadsBefore && millisecondsSince (start) < (juce::uint32) timeoutMs)
+        while (UpdateChecker::threadsRunning() > threadsBefore && ! deadline.hasPassed())
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
