@@ -8,8 +8,12 @@
 #if JUCE_WINDOWS
 #include <windows.h>
 #else
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 #endif
 
 SystemThread SystemThread::current()
@@ -82,6 +86,14 @@ bool SystemThread::endsWithin (int timeoutMilliseconds) const
         juce::Thread::sleep (1);
     }
 
-    return true;
+    // Only a folder that is gone means an ended thread: any other answer is a failure to look.
+    const auto error = errno;
+
+    if (error == ENOENT)
+        return true;
+
+    ADD_FAILURE() << "whether the thread has ended cannot be seen: its folder in /proc answers "
+                  << std::strerror (error);
+    return false;
 #endif
 }

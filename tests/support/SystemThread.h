@@ -20,7 +20,8 @@ public:
     bool isHeld() const;
 
     /** Whether the thread has ended, or ends within the time given. A thread that has been joined has
-        ended, but on Linux the system takes a moment more to remove it. */
+        ended, but on Linux the system takes a moment more to remove it. Where the system cannot say,
+        the test fails and this answers false. */
     bool endsWithin (int timeoutMilliseconds) const;
 
 private:
