@@ -2,7 +2,8 @@
 # Runs scripts/mingw-libs on a copy of the checkout's scripts, with stand-ins for apt, dpkg-query and cmake
 # (see standins.sh), and checks which source versions it takes and what it prints: the source of the
 # installed -dev package when the entries offer it, else the newest offered in dpkg's order whose files the
-# mirror has, each named on the terminal; and on a failure, the step that failed and the end of its log.
+# mirror has, each named on the terminal; and on a failure, the step that failed and the end of its log. The
+# Debian entry it reads may name a list of mirrors, and is read alike in every language.
 #
 #   mingw-libs-test.sh CHECKOUT CASE
 set -euo pipefail
@@ -15,11 +16,28 @@ export STANDIN_CMAKE=build STANDIN_DPKG=unknown
 installed="libpng-dev=libpng1.6=1.6.39-2+deb12u4 libjpeg62-turbo-dev=libjpeg-turbo=1:2.1.5-2"
 offered="libpng1.6=1.6.39-2+deb12u4 libpng1.6=1.6.39-2+deb12u6 libjpeg-turbo=1:2.1.5-2"
 fails=0 expect_output=() expect_fetched=()
+# The addresses of the source entry it makes: those of apt's configuration's Debian entry (standins.sh).
+uris="http://deb.debian.org/debian"
 case "$case" in
     TakesTheSourceOfTheInstalledDevPackage)
         export STANDIN_INSTALLED="$installed" STANDIN_OFFERED="$offered"
         expect_output=("libpng1.6 1.6.39-2+deb12u4, as the installed libpng-dev"
                        "libjpeg-turbo 1:2.1.5-2, as the installed libjpeg62-turbo-dev")
+        expect_fetched=("libpng1.6=1.6.39-2+deb12u4" "libjpeg-turbo=1:2.1.5-2") ;;
+    ReadsTheEntryAlikeInTurkish)
+        # Turkish folds the I of "URIs" to a dotless i: the key must be known all the same.
+        use_turkish_locale
+        export STANDIN_INSTALLED="$installed" STANDIN_OFFERED="$offered"
+        expect_fetched=("libpng1.6=1.6.39-2+deb12u4" "libjpeg-turbo=1:2.1.5-2") ;;
+    FollowsAMirrorList)
+        # As Debian's cloud images have it: the entry's address is a list of mirrors, and no keyring of the
+        # entry's says Debian.
+        uris="mirror+file://$scratch/apt/mirrors/debian.list"
+        mkdir -p "$scratch/apt/mirrors"
+        printf '# Debian\nhttp://deb.debian.org/debian\tpriority:1\n' > "$scratch/apt/mirrors/debian.list"
+        printf 'Types: deb\nURIs: %s\nSuites: bookworm\nComponents: main\n' "$uris" \
+            > "$scratch/apt/sources.list.d/debian.sources"
+        export STANDIN_INSTALLED="$installed" STANDIN_OFFERED="$offered"
         expect_fetched=("libpng1.6=1.6.39-2+deb12u4" "libjpeg-turbo=1:2.1.5-2") ;;
     WithoutDevPackagesTakesTheNewestOfferedInDpkgOrder)
         # Numbers compare as numbers, an epoch outranks every version without one, and "~" sorts before
@@ -43,7 +61,7 @@ case "$case" in
         expect_fetched=("libpng1.6=1.6.39-2+deb12u6" "libpng1.6=1.6.39-2+deb12u5" "libjpeg-turbo=1:2.1.5-2") ;;
     AFailedConfigureNamesTheStepAndShowsItsLog|AFailedBuildNamesTheStepAndShowsItsLog)
         export STANDIN_INSTALLED="$installed" STANDIN_OFFERED="$offered"
-        fails=1
+        fails=1 expect_fetched=("libpng1.6=1.6.39-2+deb12u4" "libjpeg-turbo=1:2.1.5-2")
         if [ "$case" = AFailedBuildNamesTheStepAndShowsItsLog ]; then
             export STANDIN_CMAKE_FAIL="build:libpng"
             expect_output=("failed while building libpng" "the stand-in's failure building libpng")
@@ -69,11 +87,10 @@ for line in "${expect_output[@]}"; do
     grep -qF -- "$line" "$scratch/output.log" || fail "not said: $line"
 done
 fetched="$(grep -E '^apt-get( -[^ ]+)* source ' "$STANDIN_LOG" | awk '{ print $NF }' || true)"
-[ "$(echo $fetched)" = "${expect_fetched[*]:-$(echo $fetched)}" ] \
-    || fail "fetched $(echo $fetched), expected ${expect_fetched[*]}"
+[ "$(echo $fetched)" = "${expect_fetched[*]}" ] || fail "fetched $(echo $fetched), expected ${expect_fetched[*]:-nothing}"
 if [ $fails -eq 0 ]; then
-    # The source entries it read from: the Debian entry of apt's configuration (standins.sh), as deb-src.
-    grep -qx "URIs: http://deb.debian.org/debian" "$scratch/checkout/build-windows-deps/apt/sources.list.d/debian.sources" \
+    # The source entries it read from: the Debian entry of apt's configuration, as deb-src.
+    grep -qxF "URIs: $uris" "$scratch/checkout/build-windows-deps/apt/sources.list.d/debian.sources" \
         || fail "the source entries are not those of apt's configuration"
     grep -q "^Windows libraries ready" "$scratch/output.log" || fail "the libraries were not finished"
     [ -f "$scratch/checkout/build-windows-deps/prefix/include/jpegint.h" ] || fail "jpegint.h not installed"

@@ -21,7 +21,8 @@
 #   STANDIN_IMPORT        picture (the default: writes a file that stands for one), empty (writes an empty
 #                         file) or the message with which it fails, writing nothing
 #   STANDIN_DLLS          the DLLs that objdump finds imported (default: "KERNEL32.dll msvcrt.dll"); it
-#                         names them in French where LANGUAGE=fr and the locale is not C, as the real one does
+#                         names them in Turkish where the user's language is Turkish, as the real one does:
+#                         LANGUAGE says which, unless the locale of its messages is C
 
 # make_standins FOLDER: writes the stand-ins into FOLDER, which goes first in PATH.
 make_standins() {
@@ -235,8 +236,12 @@ STANDIN
     cat > "$bin/x86_64-w64-mingw32-objdump" <<'STANDIN'
 #!/usr/bin/env bash
 echo "objdump $*" >> "$STANDIN_LOG"
+language="${LANGUAGE:-}"
+case "${LC_ALL:-${LC_MESSAGES:-${LANG:-C}}}" in
+    C|C.*|POSIX) language="" ;;
+esac
 label="DLL Name"
-[ "${LANGUAGE:-}" != fr ] || [ "${LC_ALL:-}" = C ] || label="Nom DLL"
+[[ "$language" != tr* ]] || label="DLL Adı"
 for dll in ${STANDIN_DLLS:-KERNEL32.dll msvcrt.dll}; do
     printf '\t%s: %s\n' "$label" "$dll"
 done
@@ -288,6 +293,24 @@ standin_scratch() {
     printf 'Types: deb\nURIs: http://deb.debian.org/debian\nSuites: bookworm bookworm-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
         > "$scratch/apt/sources.list.d/debian.sources"
     export APT_CONFIG="$scratch/apt/apt.conf"
+    # Every case speaks English in the C locale's rules, whatever the caller's language: a case that needs
+    # another sets it.
+    unset LANGUAGE $(compgen -v LC_)
+    export LANG=C.UTF-8
+}
+
+# use_turkish_locale: the user's language is Turkish (tr_TR.UTF-8, made from the machine's locale sources
+# into the scratch folder), whose case folding is not English's: I folds to a dotless i, not to i. Skips the
+# case (77), saying why, where the locale cannot be made.
+use_turkish_locale() {
+    local refusal
+    mkdir -p "$scratch/locales"
+    if ! refusal="$(localedef -i tr_TR -f UTF-8 "$scratch/locales/tr_TR.UTF-8" 2>&1)"; then
+        echo "skipped: no Turkish locale can be made here: ${refusal:-localedef failed without saying why}"
+        exit 77
+    fi
+    # For the programs the case runs: this shell, started without LOCPATH, cannot take it and would say so.
+    { export LOCPATH="$scratch/locales" LANG=tr_TR.UTF-8 LC_ALL=tr_TR.UTF-8 LANGUAGE=tr; } 2> /dev/null
 }
 
 # run_script COMMAND...: runs it with its output in $scratch/output.log, sets status to its exit status, and

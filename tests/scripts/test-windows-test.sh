@@ -3,7 +3,8 @@
 # with stand-ins for id, sudo, mount, the display and Wine (see standins.sh) and the real ctest over the
 # build-windows folder the stand-in leaves: one test that records the test volume it is given, or none.
 # Checks that the test volume is mounted as root, that where it cannot be the run says why and goes on, that
-# a run that found no test fails, and that a DLL Windows lacks is found whatever language objdump speaks.
+# a run that found no test fails, and that a DLL Windows lacks is found whatever language objdump speaks and
+# however the user's language folds letters.
 #
 #   test-windows-test.sh CHECKOUT CASE
 set -euo pipefail
@@ -45,8 +46,11 @@ case "$case" in
         export STANDIN_UID=0 STANDIN_WINDOWS_TESTS=0
         passes=0 expect_output=("No tests were found" "Windows checks failed: the tests under Wine") ;;
     FindsADllWindowsLacksInTheUsersLanguageToo)
-        # objdump speaks the user's language; the DLLs it names must be read all the same.
-        export STANDIN_UID=0 LANGUAGE=fr STANDIN_DLLS="KERNEL32.dll libstdc++-6.dll"
+        # objdump speaks the user's language, here Turkish: the DLLs it names must be read all the same, and
+        # IMM32.dll known for the system's, though Turkish folds its I to a dotless i. The first DLL judged
+        # that Windows lacks is named.
+        use_turkish_locale
+        export STANDIN_UID=0 STANDIN_DLLS="IMM32.dll KERNEL32.dll libstdc++-6.dll"
         passes=0 expect_output=("needs libstdc++-6.dll, which Windows does not have") ;;
     *) echo "unknown case $case"; exit 2 ;;
 esac
