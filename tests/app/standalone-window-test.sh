@@ -14,9 +14,12 @@ app="$1"
 shot="$2"
 launcher=("${@:3}")
 
-for tool in Xvfb xdotool xwininfo import; do
+for tool in Xvfb xdpyinfo xdotool xwininfo import convert; do
     command -v "$tool" > /dev/null || { echo "needs $tool"; exit 77; }
 done
+# The pictures of an earlier run are never judged, nor left to be taken for this run's.
+pictures=("$shot" "${shot%.png}-palette.png" "${shot%.png}-presets.png")
+rm -f "${pictures[@]}"
 
 home="$(mktemp -d)"
 cleanup() {
@@ -54,8 +57,10 @@ done
 "${launcher[@]}" "$app" > "$home/app.log" 2>&1 &
 pid=$!
 
+# The first window named Rebounda, or nothing: awk reads the whole list, so that xwininfo is never cut
+# off mid-way (which pipefail would count as a failure).
 find_window() {
-    xwininfo -root -tree 2> /dev/null | awk '/"Rebounda"/ { print $1; exit }'
+    xwininfo -root -tree 2> /dev/null | awk '!found && /"Rebounda"/ { print $1; found = 1 }' || true
 }
 
 window=""
@@ -72,9 +77,13 @@ kill -0 "$pid" || { echo "the app ended early"; cat "$home/app.log"; exit 1; }
 window="$(find_window)"
 [ -n "$window" ] || { echo "the window named Rebounda went away"; cat "$home/app.log"; exit 1; }
 
-read -r x y width height < <(xwininfo -id "$window" \
+geometry="$(xwininfo -id "$window" \
     | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-           /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')
+           /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')" \
+    || { echo "the window's place and size could not be read"; exit 1; }
+read -r x y width height <<< "$geometry"
+[[ "$x $y $width $height" =~ ^-?[0-9]+\ -?[0-9]+\ [0-9]+\ [0-9]+$ ]] \
+    || { echo "the window's place and size could not be read: $geometry"; exit 1; }
 echo "window $width x $height"
 [ "$width" -ge 800 ] && [ "$height" -ge 600 ] || { echo "the window is smaller than the editor"; exit 1; }
 
@@ -82,10 +91,19 @@ echo "window $width x $height"
 left=$(( (width - 800) / 2 ))
 top=$(( height - 600 - left ))
 
+# ImageMagick runs in the C locale: in others it may not know its own format names (in Turkish, the I
+# of "info:" is not the upper case of i), and read nothing.
+#
 # The whole screen, cut to the window: capturing the window itself makes ImageMagick raise it and
-# wait for it while holding the X server, which can stall the app.
+# wait for it while holding the X server, which can stall the app. A picture that cannot be taken fails
+# the test, saying why; none is left in its place.
 capture() {
-    import -silent -window root -crop "${width}x${height}+${x}+${y}" +repage "$1"
+    local refusal
+    rm -f "$1"
+    if ! refusal="$(LC_ALL=C import -silent -window root -crop "${width}x${height}+${x}+${y}" +repage "$1" 2>&1)"; then
+        echo "no picture could be taken for $1: ${refusal:-import failed without saying why}"
+        exit 1
+    fi
     echo "picture in $1"
 }
 
@@ -93,9 +111,14 @@ capture() {
 # colour is left in seen.
 pixel_matches() {
     local picture="$1" px=$(( left + $2 )) py=$(( top + $3 )) r g b
-    read -r r g b < <(convert "$picture" -format \
-        "%[fx:int(255*p{$px,$py}.r)] %[fx:int(255*p{$px,$py}.g)] %[fx:int(255*p{$px,$py}.b)]\n" info:)
-    seen="$r $g $b"
+    # A picture whose pixel cannot be read fails the test at once: that is no colour still to come.
+    if ! seen="$(LC_ALL=C convert "$picture" -format \
+            "%[fx:int(255*p{$px,$py}.r)] %[fx:int(255*p{$px,$py}.g)] %[fx:int(255*p{$px,$py}.b)]\n" info:)" \
+        || ! [[ "$seen" =~ ^[0-9]+\ [0-9]+\ [0-9]+$ ]]; then
+        echo "no colour could be read from $picture${seen:+: $seen}"
+        exit 1
+    fi
+    read -r r g b <<< "$seen"
     for pair in "$r $4" "$g $5" "$b $6"; do
         set -- $pair
         [ $(( $1 > $2 ? $1 - $2 : $2 - $1 )) -le 10 ] || return 1
@@ -113,9 +136,10 @@ expect_pixel() {
 # the app has drawn depends on the machine and how busy it is. Fails when it is not so after 20 s.
 capture_showing() {
     local give_up=$(( SECONDS + 20 ))
-    while capture "$1" && ! pixel_matches "$@"; do
-        [ $SECONDS -lt $give_up ] || break
+    capture "$1"
+    while ! pixel_matches "$@" && [ $SECONDS -lt $give_up ]; do
         sleep 0.5
+        capture "$1"
     done
     expect_pixel "$@"
 }

@@ -16,8 +16,8 @@ if [ "$(id -u)" -ne 0 ] || ! command -v unshare > /dev/null; then
     exit 77
 fi
 
-conf="$(mktemp)" nsswitch="$(mktemp)"
-trap 'rm -f "$conf" "$nsswitch"' EXIT
+conf="$(mktemp)" nsswitch="$(mktemp)" output="$(mktemp)"
+trap 'rm -f "$conf" "$nsswitch" "$output"' EXIT
 # Each try waits 10 s, twice: a close that waited for the resolver would take some 20 s, which no busy
 # machine's correct close comes near.
 printf 'nameserver %s\noptions timeout:10 attempts:2\n' "$address" > "$conf"
@@ -34,6 +34,11 @@ if ! refusal="$(unshare -m sh -c 'mount --bind "$1" /etc/resolv.conf' _ "$conf" 
 fi
 
 # The resolver's options come from the bound file alone, not from variables of the caller's.
+case=Vst3HostTest.ClosingTheEditorWaitsForNoNameServer
+status=0
 unshare -m sh -c 'mount --bind "$1" /etc/resolv.conf && { [ ! -e /etc/nsswitch.conf ] || mount --bind "$2" /etc/nsswitch.conf; } \
     && exec env -u RES_OPTIONS -u LOCALDOMAIN -u HOSTALIASES REBOUNDA_SILENT_NAME_SERVER="$3" "$4" \
-    --gtest_filter=Vst3HostTest.ClosingTheEditorWaitsForNoNameServer' _ "$conf" "$nsswitch" "$address" "$program"
+    --gtest_filter="$5"' _ "$conf" "$nsswitch" "$address" "$program" "$case" 2>&1 | tee "$output" || status=$?
+# A filter that names no case runs none, and passes: the case must be seen to run.
+grep -qxF "[ RUN      ] $case" "$output" || { echo "the case $case was not run"; exit 1; }
+exit $status

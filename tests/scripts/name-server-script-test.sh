@@ -3,16 +3,18 @@
 # skips (77) and what it says: without root, and as root where no mount namespace with a resolv.conf of its
 # own can be made (unshare or the bind mount refused, through the stand-ins; and really, with the
 # CAP_SYS_ADMIN capability dropped as a default container drops it). Where it can, it runs the case with
-# the resolver's tries set long, and fails when the case fails.
+# the resolver's tries set long, and fails when the case fails or is not run.
 #
 #   name-server-script-test.sh CHECKOUT CASE
 set -euo pipefail
 checkout="$1" case="$2"
 source "$(dirname "$0")/standins.sh"
 standin_scratch "$checkout"
+# It runs the case its filter names, as GoogleTest does, or, as with a filter that names no case, none.
 cat > "$scratch/host-tests" <<'PROGRAM'
 #!/usr/bin/env bash
 echo "host-tests $* with name server ${REBOUNDA_SILENT_NAME_SERVER:-none}" >> "$STANDIN_LOG"
+[ -n "${STANDIN_NO_CASE:-}" ] || echo "[ RUN      ] ${1#--gtest_filter=}"
 exit "${STANDIN_PROGRAM_STATUS:-0}"
 PROGRAM
 chmod +x "$scratch/host-tests"
@@ -47,6 +49,10 @@ case "$case" in
     FailsWhenTheCaseFails)
         export STANDIN_UID=0 STANDIN_PROGRAM_STATUS=1
         expect_status=1 reaches_program=1 ;;
+    FailsWhenNoCaseIsRun)
+        export STANDIN_UID=0 STANDIN_NO_CASE=1
+        expect_status=1 reaches_program=1
+        expect_output=("the case Vst3HostTest.ClosingTheEditorWaitsForNoNameServer was not run") ;;
     *) echo "unknown case $case"; exit 2 ;;
 esac
 run_script "${run[@]}"
