@@ -638,7 +638,11 @@ TEST_F (SettingsFileTest, OnAFileSystemThatTakesNoLocksEverySaveWritesAtOnceAndL
 #else
     // The saver's every fcntl lock request fails with ENOLCK, as on NFS without its lock manager.
     // Preloaded before the address sanitizer's runtime, where the saver was built with it.
-    const auto locksRefused = saverProgram().getSiblingFile (REBOUNDA_LOCKS_REFUSED);
+    // LD_PRELOAD splits its list at spaces and colons, which the build folder's path may hold: the library
+    // is named there through a link in this test's own folder, whose path holds neither.
+    const auto locksRefused = home.getFolder().getChildFile ("locks-refused.so");
+    ASSERT_TRUE (saverProgram().getSiblingFile (REBOUNDA_LOCKS_REFUSED).createSymbolicLink (locksRefused, true));
+    ASSERT_FALSE (locksRefused.getFullPathName().containsAnyOf (" :")) << locksRefused.getFullPathName();
     const auto asanOptions = juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {});
     const juce::StringArray variables { "LD_PRELOAD=" + locksRefused.getFullPathName(),
                                         "ASAN_OPTIONS=" + asanOptions + (asanOptions.isEmpty() ? "" : ":")

@@ -21,7 +21,10 @@ namespace
     there wants. */
 juce::File bundle()
 {
-    return juce::File (std::filesystem::weakly_canonical (REBOUNDA_VST3_BUNDLE).string());
+    // The build folder's path is UTF-8, which the narrow forms of a path would read in the system's code
+    // page on Windows: letters beyond ASCII would come out as others.
+    return juce::File (juce::String::fromUTF8 (
+        std::filesystem::weakly_canonical (std::filesystem::u8path (REBOUNDA_VST3_BUNDLE)).u8string().c_str()));
 }
 
 const char* const parameterNames[] = {

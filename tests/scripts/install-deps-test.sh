@@ -17,12 +17,12 @@ standin_scratch "$checkout"
 export STANDIN_DPKG="$answer" STANDIN_CMAKE=stop
 [ "$user" = root ] && export STANDIN_UID=0 || export STANDIN_UID=1000
 # The Windows libraries' own build is tested by itself (mingw-libs-test.sh); here only whether it is reached.
-printf '#!/bin/sh\necho "mingw-libs" >> "$STANDIN_LOG"\n' > "$scratch/checkout/scripts/mingw-libs"
+printf '#!/bin/sh\necho "mingw-libs" >> "$STANDIN_LOG"\n' > "$copy/scripts/mingw-libs"
 # As after installing the Linux build's packages alone: dpkg-dev comes with the Windows build's, which the
 # stand-in apt never installs.
 path_without dpkg-architecture
 
-run_script "$scratch/checkout/scripts/$script"
+run_script "$copy/scripts/$script"
 installs="$(grep '^apt-get .*install' "$STANDIN_LOG" || true)"
 asks_for() { [[ " $(echo $installs) " == *" $1 "* ]]; }
 

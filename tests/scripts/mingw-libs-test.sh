@@ -77,7 +77,7 @@ case "$case" in
     *) echo "unknown case $case"; exit 2 ;;
 esac
 
-run_script "$scratch/checkout/scripts/mingw-libs"
+run_script "$copy/scripts/mingw-libs"
 if [ $fails -eq 1 ]; then
     [ "$status" -ne 0 ] || fail "it did not fail"
 else
@@ -90,10 +90,10 @@ fetched="$(grep -E '^apt-get( -[^ ]+)* source ' "$STANDIN_LOG" | awk '{ print $N
 [ "$(echo $fetched)" = "${expect_fetched[*]}" ] || fail "fetched $(echo $fetched), expected ${expect_fetched[*]:-nothing}"
 if [ $fails -eq 0 ]; then
     # The source entries it read from: the Debian entry of apt's configuration, as deb-src.
-    grep -qxF "URIs: $uris" "$scratch/checkout/build-windows-deps/apt/sources.list.d/debian.sources" \
+    grep -qxF "URIs: $uris" "$copy/build-windows-deps/apt/sources.list.d/debian.sources" \
         || fail "the source entries are not those of apt's configuration"
     grep -q "^Windows libraries ready" "$scratch/output.log" || fail "the libraries were not finished"
-    [ -f "$scratch/checkout/build-windows-deps/prefix/include/jpegint.h" ] || fail "jpegint.h not installed"
+    [ -f "$copy/build-windows-deps/prefix/include/jpegint.h" ] || fail "jpegint.h not installed"
 fi
 
 [ $failures -eq 0 ] || exit 1

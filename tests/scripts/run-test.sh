@@ -13,8 +13,8 @@ standin_scratch "$checkout"
 export STANDIN_DPKG=installed STANDIN_CMAKE=build
 unset DISPLAY
 
-artefacts="$scratch/checkout/build/Rebounda_artefacts/Release"
-mkdir -p "$artefacts/VST3/Rebounda.vst3/Contents/x86_64-linux" "$artefacts/Standalone" "$scratch/checkout/build/tests"
+artefacts="$copy/build/Rebounda_artefacts/Release"
+mkdir -p "$artefacts/VST3/Rebounda.vst3/Contents/x86_64-linux" "$artefacts/Standalone" "$copy/build/tests"
 echo "the plug-in stand-in" > "$artefacts/VST3/Rebounda.vst3/Contents/x86_64-linux/Rebounda.so"
 # The app runs until it is ended (never longer than the case), or crashes at once.
 cat > "$artefacts/Standalone/Rebounda" <<'STANDIN'
@@ -26,15 +26,15 @@ if [ "${STANDIN_APP:-runs}" = crashes ]; then
 fi
 exec sleep 30
 STANDIN
-cat > "$scratch/checkout/build/tests/rebounda_standalone_screenshot" <<'STANDIN'
+cat > "$copy/build/tests/rebounda_standalone_screenshot" <<'STANDIN'
 #!/usr/bin/env bash
 echo "screenshot tool $*" >> "$STANDIN_LOG"
 [ "${STANDIN_PLAYING:-picture}" = none ] || echo "the screenshot tool stand-in's picture" > "$1"
 STANDIN
-chmod +x "$artefacts/Standalone/Rebounda" "$scratch/checkout/build/tests/rebounda_standalone_screenshot"
+chmod +x "$artefacts/Standalone/Rebounda" "$copy/build/tests/rebounda_standalone_screenshot"
 
-shot="$scratch/checkout/build/rebounda-standalone.png"
-playing="$scratch/checkout/build/rebounda-standalone-playing.png"
+shot="$copy/build/rebounda-standalone.png"
+playing="$copy/build/rebounda-standalone-playing.png"
 passes=0 named=() unnamed=() expect_output=()
 case "$case" in
     NamesBothScreenshotsWhenMade)
@@ -59,7 +59,7 @@ case "$case" in
         expect_output=("No screenshot with notes playing was made: $playing is missing or empty") ;;
     *) echo "unknown case $case"; exit 2 ;;
 esac
-run_script "$scratch/checkout/scripts/run"
+run_script "$copy/scripts/run"
 if [ $passes -eq 1 ]; then
     [ $status -eq 0 ] || fail "exit $status"
 else

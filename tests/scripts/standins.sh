@@ -275,14 +275,16 @@ path_without() {
 }
 
 # standin_scratch CHECKOUT: a scratch folder (in $scratch, removed when the test ends) holding the home
-# folder, apt's configuration (APT_CONFIG), a copy of the scripts and the stand-ins, which go first in PATH
-# and record into $STANDIN_LOG, empty at first.
+# folder, apt's configuration (APT_CONFIG), a copy of the scripts (in $copy) and the stand-ins, which go
+# first in PATH and record into $STANDIN_LOG, empty at first. The copy lies where a person may keep a
+# checkout: in a folder whose path holds a space and a letter beyond ASCII.
 standin_scratch() {
     scratch="$(mktemp -d)"
     trap 'rm -rf "$scratch"' EXIT
     export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config"
     mkdir -p "$HOME"
-    copy_scripts "$1" "$scratch/checkout"
+    copy="$scratch/my music/Müzik/checkout"
+    copy_scripts "$1" "$copy"
     make_standins "$scratch/bin"
     export PATH="$scratch/bin:$PATH" STANDIN_LOG="$scratch/calls.log"
     : > "$STANDIN_LOG"

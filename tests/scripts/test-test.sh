@@ -12,7 +12,7 @@ source "$(dirname "$0")/standins.sh"
 standin_scratch "$checkout"
 export STANDIN_DPKG=installed STANDIN_CMAKE=build
 for script in mingw-libs test-windows; do
-    printf '#!/bin/sh\necho "%s" >> "$STANDIN_LOG"\n' "$script" > "$scratch/checkout/scripts/$script"
+    printf '#!/bin/sh\necho "%s" >> "$STANDIN_LOG"\n' "$script" > "$copy/scripts/$script"
 done
 
 skips=0
@@ -25,14 +25,14 @@ case "$case" in
     *) echo "unknown case $case"; exit 2 ;;
 esac
 for build in build build-tsan build-asan; do
-    mkdir -p "$scratch/checkout/$build"
+    mkdir -p "$copy/$build"
     [ "$build" != "$empty" ] || continue
     printf 'add_test(Passes "/bin/true")\nset_tests_properties(Passes PROPERTIES LABELS unit)\n' \
-        > "$scratch/checkout/$build/CTestTestfile.cmake"
+        > "$copy/$build/CTestTestfile.cmake"
     [ $skips -eq 1 ] || continue
     # A script that skips as the name-server test's does, and a parameterised GoogleTest case as the
     # discovered ones do, its name going on with its parameter.
-    cat >> "$scratch/checkout/$build/CTestTestfile.cmake" <<'TESTS'
+    cat >> "$copy/$build/CTestTestfile.cmake" <<'TESTS'
 add_test(ScriptSkips "/bin/sh" "-c" "echo 'skipped: no mount namespace here: Operation not permitted'; exit 77")
 set_tests_properties(ScriptSkips PROPERTIES LABELS unit SKIP_RETURN_CODE 77)
 add_test([=[Cases/Suite.CaseSkips/Wide  # GetParam() = Wide]=] "/bin/sh" "-c" "printf '%s\\n' '[ RUN      ] Cases/Suite.CaseSkips/Wide' 'Loading something' 'case.cpp:12: Skipped' 'needs an X display' '' '[  SKIPPED ] Cases/Suite.CaseSkips/Wide (0 ms)'")
@@ -40,7 +40,7 @@ set_tests_properties([=[Cases/Suite.CaseSkips/Wide  # GetParam() = Wide]=] PROPE
 TESTS
 done
 
-run_script "$scratch/checkout/scripts/test"
+run_script "$copy/scripts/test"
 if [ -z "$empty" ]; then
     [ $status -eq 0 ] || fail "exit $status"
     grep -qx "test-windows" "$STANDIN_LOG" || fail "the Windows checks were not reached"

@@ -14,7 +14,7 @@ standin_scratch "$checkout"
 
 # What the Windows build leaves for ctest: a test that records the volume it is given, as a test program
 # under Wine would see it, or, built with its tests off, no test at all.
-cat > "$scratch/checkout/scripts/build-windows" <<'STANDIN'
+cat > "$copy/scripts/build-windows" <<'STANDIN'
 #!/usr/bin/env bash
 set -euo pipefail
 echo "build-windows $*" >> "$STANDIN_LOG"
@@ -54,7 +54,7 @@ case "$case" in
         passes=0 expect_output=("needs libstdc++-6.dll, which Windows does not have") ;;
     *) echo "unknown case $case"; exit 2 ;;
 esac
-run_script "$scratch/checkout/scripts/test-windows"
+run_script "$copy/scripts/test-windows"
 if [ $passes -eq 1 ]; then
     [ $status -eq 0 ] || fail "exit $status"
     grep -qx "Windows checks passed" "$scratch/output.log" || fail "the checks did not pass"

@@ -214,7 +214,8 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    if (! writePng (picture, juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])))
+    // The path as the system gives it, in UTF-8: it may hold letters beyond ASCII.
+    if (! writePng (picture, juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]))))
     {
         std::cerr << "could not write " << argv[1] << "\n";
         return 1;

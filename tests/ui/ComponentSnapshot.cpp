@@ -9,7 +9,8 @@ juce::Image renderComponent (juce::Component& component)
 
 juce::File writeComponentPng (juce::Component& component, const juce::String& fileName)
 {
-    const juce::File folder (REBOUNDA_TEST_OUTPUT_DIR);
+    // The build folder's path as the build wrote it, in UTF-8: it may hold letters beyond ASCII.
+    const juce::File folder (juce::String::fromUTF8 (REBOUNDA_TEST_OUTPUT_DIR));
     folder.createDirectory();
 
     const auto file = folder.getChildFile (fileName);

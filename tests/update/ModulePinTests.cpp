@@ -25,7 +25,7 @@ TEST (ModulePin, KeepsItsLibraryLoadedAfterTheLastClose)
         juce::DynamicLibrary library;
         ASSERT_TRUE (library.open (path));
     }
-    ASSERT_FALSE (isLibraryLoaded (path.toRawUTF8()));
+    ASSERT_FALSE (isLibraryLoaded (path));
 
     {
         juce::DynamicLibrary library;
@@ -34,5 +34,5 @@ TEST (ModulePin, KeepsItsLibraryLoadedAfterTheLastClose)
         ASSERT_NE (pin, nullptr);
         EXPECT_TRUE (pin());
     }
-    EXPECT_TRUE (isLibraryLoaded (path.toRawUTF8()));
+    EXPECT_TRUE (isLibraryLoaded (path));
 }
