@@ -33,9 +33,9 @@ if ! refusal="$(unshare -m sh -c 'mount --bind "$1" /etc/resolv.conf' _ "$conf" 
     exit 77
 fi
 
-# The resolver's options come from the bound file alone, not from variables of the caller's.
 case=Vst3HostTest.ClosingTheEditorWaitsForNoNameServer
 status=0
+# The resolver's options come from the bound file alone, not from variables of the caller's.
 unshare -m sh -c 'mount --bind "$1" /etc/resolv.conf && { [ ! -e /etc/nsswitch.conf ] || mount --bind "$2" /etc/nsswitch.conf; } \
     && exec env -u RES_OPTIONS -u LOCALDOMAIN -u HOSTALIASES REBOUNDA_SILENT_NAME_SERVER="$3" "$4" \
     --gtest_filter="$5"' _ "$conf" "$nsswitch" "$address" "$program" "$case" 2>&1 | tee "$output" || status=$?
