@@ -15,6 +15,8 @@ export STANDIN_CMAKE=build STANDIN_DPKG=unknown
 
 installed="libpng-dev=libpng1.6=1.6.39-2+deb12u4 libjpeg62-turbo-dev=libjpeg-turbo=1:2.1.5-2"
 offered="libpng1.6=1.6.39-2+deb12u4 libpng1.6=1.6.39-2+deb12u6 libjpeg-turbo=1:2.1.5-2"
+# What it fetches with those: the sources of the installed -dev packages.
+fetches_installed=("libpng1.6=1.6.39-2+deb12u4" "libjpeg-turbo=1:2.1.5-2")
 fails=0 expect_output=() expect_fetched=()
 # The addresses of the source entry it makes: those of apt's configuration's Debian entry (standins.sh).
 uris="http://deb.debian.org/debian"
@@ -23,12 +25,12 @@ case "$case" in
         export STANDIN_INSTALLED="$installed" STANDIN_OFFERED="$offered"
         expect_output=("libpng1.6 1.6.39-2+deb12u4, as the installed libpng-dev"
                        "libjpeg-turbo 1:2.1.5-2, as the installed libjpeg62-turbo-dev")
-        expect_fetched=("libpng1.6=1.6.39-2+deb12u4" "libjpeg-turbo=1:2.1.5-2") ;;
+        expect_fetched=("${fetches_installed[@]}") ;;
     ReadsTheEntryAlikeInTurkish)
         # Turkish folds the I of "URIs" to a dotless i: the key must be known all the same.
         use_turkish_locale
         export STANDIN_INSTALLED="$installed" STANDIN_OFFERED="$offered"
-        expect_fetched=("libpng1.6=1.6.39-2+deb12u4" "libjpeg-turbo=1:2.1.5-2") ;;
+        expect_fetched=("${fetches_installed[@]}") ;;
     FollowsAMirrorList)
         # As Debian's cloud images have it: the entry's address is a list of mirrors, and no keyring of the
         # entry's says Debian.
@@ -38,7 +40,7 @@ case "$case" in
         printf 'Types: deb\nURIs: %s\nSuites: bookworm\nComponents: main\n' "$uris" \
             > "$scratch/apt/sources.list.d/debian.sources"
         export STANDIN_INSTALLED="$installed" STANDIN_OFFERED="$offered"
-        expect_fetched=("libpng1.6=1.6.39-2+deb12u4" "libjpeg-turbo=1:2.1.5-2") ;;
+        expect_fetched=("${fetches_installed[@]}") ;;
     WithoutDevPackagesTakesTheNewestOfferedInDpkgOrder)
         # Numbers compare as numbers, an epoch outranks every version without one, and "~" sorts before
         # the version it is added to.
@@ -61,7 +63,7 @@ case "$case" in
         expect_fetched=("libpng1.6=1.6.39-2+deb12u6" "libpng1.6=1.6.39-2+deb12u5" "libjpeg-turbo=1:2.1.5-2") ;;
     AFailedConfigureNamesTheStepAndShowsItsLog|AFailedBuildNamesTheStepAndShowsItsLog)
         export STANDIN_INSTALLED="$installed" STANDIN_OFFERED="$offered"
-        fails=1 expect_fetched=("libpng1.6=1.6.39-2+deb12u4" "libjpeg-turbo=1:2.1.5-2")
+        fails=1 expect_fetched=("${fetches_installed[@]}")
         if [ "$case" = AFailedBuildNamesTheStepAndShowsItsLog ]; then
             export STANDIN_CMAKE_FAIL="build:libpng"
             expect_output=("failed while building libpng" "the stand-in's failure building libpng")
